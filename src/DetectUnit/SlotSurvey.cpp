@@ -1,0 +1,47 @@
+#include "SlotSurvey.h"
+
+#include <algorithm>
+
+bool SlotPresent(std::uint32_t deviceMask, int slot) {
+    return slot >= 0 && slot < DeviceSlotCount && (deviceMask & (1u << slot)) != 0;
+}
+
+SlotFinding QuerySlot(int slot) {
+    std::uint32_t productId = 0;
+    std::uint32_t nameSize = NameCapacity;
+    char name[NameCapacity] = {};
+    const std::uint32_t result = QueryDeviceInfo(static_cast<std::uint32_t>(slot), &productId,
+                                                 &nameSize, name, nullptr, nullptr);
+    SlotFinding finding;
+    if (result != 0) {
+        finding.kind = SlotFinding::Kind::QueryFailed;
+        finding.result = result;
+        return finding;
+    }
+    const char *begin = name;
+    const char *end = begin + std::min(nameSize, NameCapacity);
+    finding.kind = SlotFinding::Kind::Device;
+    finding.productId = productId;
+    finding.name = QByteArray(begin, static_cast<qsizetype>(std::find(begin, end, '\0') - begin));
+    return finding;
+}
+
+bool SlotIsCompatible(const SlotFinding &finding) {
+    return finding.kind == SlotFinding::Kind::Device && IsCompatibleProduct(finding.productId);
+}
+
+QString SlotRowText(int slot, const SlotFinding &finding) {
+    QString text = QString::number(slot) + QStringLiteral(": ");
+    switch (finding.kind) {
+    case SlotFinding::Kind::NoDevice:
+        return text + QStringLiteral("<no device at this index>");
+    case SlotFinding::Kind::QueryFailed:
+        return text + QStringLiteral("<device did not answer: error %1>").arg(finding.result);
+    case SlotFinding::Kind::Device:
+        break;
+    }
+    text += QString::fromLatin1(finding.name);
+    if (!IsCompatibleProduct(finding.productId))
+        text += QStringLiteral(" <not for this sample>");
+    return text;
+}

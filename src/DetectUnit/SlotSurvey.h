@@ -1,0 +1,27 @@
+// What one survey of a device slot found, and the list row that says so. Free of widgets.
+#pragma once
+
+#include "device/DeviceTypes.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+struct SlotFinding {
+    enum class Kind { NoDevice, Device, QueryFailed };
+    Kind kind = Kind::NoDevice;
+    std::uint32_t productId = 0;
+    QByteArray name;          // the name's bytes, never longer than NameCapacity
+    std::uint32_t result = 0; // the query's result when it failed
+};
+
+bool SlotPresent(std::uint32_t deviceMask, int slot);
+
+// Asks the library about a present slot. The returned name length is clamped to the buffer and
+// the name ends at its first NUL; a failed query yields no product ID and no name.
+SlotFinding QuerySlot(int slot);
+
+bool SlotIsCompatible(const SlotFinding &finding);
+
+// "3: <name>", "3: <name> <not for this sample>", "3: <no device at this index>", ...
+QString SlotRowText(int slot, const SlotFinding &finding);

@@ -1,0 +1,16 @@
+// The label and the bar of one channel row, made as the main window's creation handler builds them.
+#pragma once
+
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+inline constexpr int RowHeight = 17;
+inline constexpr int RowPitch = 18;
+inline constexpr int CountMaximum = 65535;
+
+// A centred, fixed-height label reading "Ch <n>", stacked at the top of panel.
+QLabel *MakeChannelLabel(QWidget *panel, int channel);
+
+// A smooth lime bar from 0 to 65535, empty, without text, stacked at the top of panel.
+QProgressBar *MakeChannelBar(QWidget *panel, int channel);

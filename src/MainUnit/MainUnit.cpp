@@ -1,0 +1,139 @@
+#include "MainUnit.h"
+
+#include "AppIcon.xpm.h"
+#include "ChannelRows.h"
+#include "DetectUnit/DetectUnit.h"
+#include "ReadingText.h"
+#include "TScrollBox.h"
+#include "forms/FormLook.h"
+#include "forms/Termination.h"
+#include "ui_MainUnit.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <array>
+#include <memory>
+
+TDeviceIndex DeviceIndex = AutoDeviceIndex;
+std::vector<QLabel *> VoltLabels;
+std::vector<QProgressBar *> CountBars;
+
+namespace {
+constexpr int PollInterval = 200; // ms
+constexpr std::uint32_t RangeCode = 2;
+constexpr int SpacerHeight = 36;
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent) : QWidget(parent) {
+    Ui::MainForm layout;
+    layout.setupUi(this);
+    ScrollBox1 = layout.ScrollBox1;
+    ControlPanel = layout.ControlPanel;
+    VoltPanel = layout.VoltPanel;
+    CountPanel = layout.CountPanel;
+    SpacerBevel = layout.SpacerBevel;
+    GoButton = layout.GoButton;
+    StopButton = layout.StopButton;
+
+    SpacerBevel->lower(); // beneath the panels, never seen
+
+    ADPollTime = new QTimer(this);
+    ADPollTime->setObjectName(QStringLiteral("ADPollTime"));
+    ADPollTime->setInterval(PollInterval);
+    ADPollTime->setTimerType(Qt::PreciseTimer); // coarse timers run up to 5 % early
+
+    setWindowIcon(QPixmap(AdcviewIconXpm));
+    ApplyDesignedLook(this);
+    ScrollBox1->setExtentControl(SpacerBevel);
+    resize(684, 117);
+    CentreOnScreen(this);
+    GoButton->setFocus();
+
+    connect(GoButton, &QPushButton::clicked, this, [this] { GoButtonClick(GoButton); });
+    connect(StopButton, &QPushButton::clicked, this, [this] { StopButtonClick(StopButton); });
+    connect(ADPollTime, &QTimer::timeout, this, [this] { ADPollTimeTimer(ADPollTime); });
+    FormCreate(this);
+}
+
+void TMainForm::FormCreate(QObject *) {
+    DeviceIndex = AutoDeviceIndex;
+    std::uint32_t productId = 0;
+    const std::uint32_t result =
+        QueryDeviceInfo(DeviceIndex, &productId, nullptr, nullptr, nullptr, nullptr);
+    const bool accepted = result == 0 && IsCompatibleProduct(productId);
+    if (!accepted) {
+        const std::unique_ptr<TDetectForm> DetectForm = std::make_unique<TDetectForm>(this);
+        if (DetectForm->exec() != QDialog::Accepted) {
+            RequestTerminate();
+            return;
+        }
+        DeviceIndex = static_cast<TDeviceIndex>(DetectForm->SelectedDevice);
+    }
+
+    DACSetBoardRange(DeviceIndex, RangeCode);
+
+    VoltLabels.assign(ChannelCount, nullptr);
+    CountBars.assign(ChannelCount, nullptr);
+    SpacerBevel->resize(SpacerBevel->width(), SpacerHeight);
+    for (int channel = 0; channel < ChannelCount; ++channel) {
+        VoltLabels[channel] = MakeChannelLabel(VoltPanel, channel);
+        CountBars[channel] = MakeChannelBar(CountPanel, channel);
+    }
+}
+
+void TMainForm::GoButtonClick(QObject *) {
+    GoButton->setEnabled(false);
+    StopButton->setEnabled(true);
+    ADPollTime->start();
+}
+
+void TMainForm::StopButtonClick(QObject *) {
+    ADPollTime->stop();
+    GoButton->setEnabled(true);
+    StopButton->setEnabled(false);
+}
+
+void TMainForm::ADPollTimeTimer(QObject *) {
+    // Two channels are shown, but the library may fill as many counts as its widest device has.
+    std::array<std::uint16_t, ScanMaxCounts> Counts{};
+    const std::uint32_t result = ADC_GetScan(DeviceIndex, Counts.data());
+    if (result != 0) {
+        StopButton->click();
+        QMessageBox::warning(this, QStringLiteral("ADC_GetScan Error"),
+                             QStringLiteral("Error ") + QString::number(result) +
+                                 QStringLiteral(" from ADC_GetScan."));
+        return;
+    }
+    for (int channel = 0; channel < ChannelCount; ++channel) {
+        CountBars[channel]->setValue(Counts[channel]);
+        VoltLabels[channel]->setText(ReadingText(channel, Counts[channel]));
+    }
+}
+
+// Qt clicks no push button on Enter outside a dialog (and a default button would also click
+// with Ctrl held): Enter with no modifier clicks the focused button, else Go; Escape clicks Stop;
+// a disabled button is never clicked.
+void TMainForm::keyPressEvent(QKeyEvent *event) {
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    QPushButton *target = nullptr;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (modifiers == Qt::NoModifier) {
+            auto *focused = qobject_cast<QPushButton *>(focusWidget());
+            target = focused && (focused == GoButton || focused == StopButton) ? focused : GoButton;
+        }
+    } else if (event->key() == Qt::Key_Escape) {
+        if (modifiers == Qt::NoModifier)
+            target = StopButton;
+    } else {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (target && target->isEnabled())
+        target->click();
+    event->accept();
+}

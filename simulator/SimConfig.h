@@ -19,10 +19,10 @@ struct SimDevice {
 
 struct SimConfig {
     std::array<std::optional<SimDevice>, SlotCount> devices;
-    std::optional<int> autoSlot;      // the slot the automatic index resolves to; none: unresolved
-    std::uint32_t errorCode = 0;      // a scan error to report ...
-    std::uint64_t errorAtScan = 0;    // ... at this scan, counted from 1 (0: never)
-    std::uint32_t delayMs = 0;        // how long every scan takes
+    std::optional<int> autoSlot;   // the slot the automatic index resolves to; none: unresolved
+    std::uint32_t errorCode = 0;   // a scan error to report ...
+    std::uint64_t errorAtScan = 0; // ... at this scan, counted from 1 (0: never)
+    std::uint32_t delayMs = 0;     // how long every scan takes
 };
 
 // One compatible device at slot 0, which the automatic index resolves to.

@@ -63,15 +63,16 @@ uint32_t GetDevices(void) {
     return mask;
 }
 
-uint32_t QueryDeviceInfo(uint32_t deviceIndex, uint32_t *productId, uint32_t *nameSize,
-                         char *name, uint32_t *dioBytes, uint32_t *counters) {
+uint32_t QueryDeviceInfo(uint32_t deviceIndex, uint32_t *productId, uint32_t *nameSize, char *name,
+                         uint32_t *dioBytes, uint32_t *counters) {
     const sim::SimDevice *device = Resolve(deviceIndex);
     if (!device)
         return NoSuchDevice;
     if (productId)
         *productId = device->productId;
     if (nameSize) {
-        const auto length = static_cast<uint32_t>(std::min<std::size_t>(*nameSize, device->name.size()));
+        const auto length =
+            static_cast<uint32_t>(std::min<std::size_t>(*nameSize, device->name.size()));
         if (name)
             std::memcpy(name, device->name.data(), length);
         *nameSize = length;

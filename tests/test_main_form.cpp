@@ -196,7 +196,9 @@ void MainFormTest::initialWindow() {
 
 void MainFormTest::keys() {
     ScriptAutoDevice(0, 0x8070);
-    Korvex().scan = [](std::uint32_t, std::uint16_t *) { return 0u; };
+    Korvex().scan = [](std::uint32_t, std::uint16_t *) {
+        return 0u;
+    };
     TMainForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -259,7 +261,8 @@ void MainFormTest::scrollBarOnlyBelow36Pixels() {
     }
     // Both panels scroll together.
     bar->setValue(bar->maximum());
-    QCOMPARE(form.VoltPanel->mapTo(&form, QPoint()).y(), form.CountPanel->mapTo(&form, QPoint()).y());
+    QCOMPARE(form.VoltPanel->mapTo(&form, QPoint()).y(),
+             form.CountPanel->mapTo(&form, QPoint()).y());
     QVERIFY(form.VoltPanel->mapTo(form.ScrollBox1->viewport(), QPoint()).y() < 0);
 
     form.resize(684, 200);

@@ -24,10 +24,16 @@ int CountPixels(const QImage &image, const QRect &area, const std::function<bool
     return count;
 }
 
-bool IsLime(QRgb pixel) { return (pixel & 0xFFFFFF) == 0x00FF00; }
-bool IsDark(QRgb pixel) { return qGray(pixel) < 100; }
+bool IsLime(QRgb pixel) {
+    return (pixel & 0xFFFFFF) == 0x00FF00;
+}
+bool IsDark(QRgb pixel) {
+    return qGray(pixel) < 100;
+}
 
-QString Program() { return QStringLiteral(ADCVIEW_BINARY); }
+QString Program() {
+    return QStringLiteral(ADCVIEW_BINARY);
+}
 } // namespace
 
 class RealWindowTest : public QObject {
@@ -37,6 +43,8 @@ class RealWindowTest : public QObject {
     void automaticDeviceOpensTheMainWindow();
     void dialogClosedEndsWithoutMainWindow();
     void dialogGoOpensTheMainWindow();
+    void pollingMovesTheBars();
+    void scanErrorShowsTheBoxAndStops();
 };
 
 void RealWindowTest::automaticDeviceOpensTheMainWindow() {
@@ -102,6 +110,65 @@ void RealWindowTest::dialogGoOpensTheMainWindow() {
     const unsigned long window = adcview.waitForWindow(MainTitle);
     QVERIFY(window);
     QVERIFY(!adcview.windowExists(DialogTitle));
+    QVERIFY(adcview.close(window));
+    QCOMPARE(adcview.waitForExit(), 0);
+}
+
+void RealWindowTest::pollingMovesTheBars() {
+    RealProgram adcview(Program());
+    QVERIFY(adcview.start());
+    const unsigned long window = adcview.waitForWindow(MainTitle);
+    QVERIFY(window);
+    QTRY_VERIFY(CountPixels(adcview.grab(window), LabelRow1, IsDark) > 0);
+    const QImage before = adcview.grab(window);
+
+    QVERIFY(adcview.key(window, QStringLiteral("Return"))); // Go
+    QTest::qWait(1300);                                     // about six ticks
+    const QImage first = adcview.grab(window);
+    QTest::qWait(600);
+    const QImage second = adcview.grab(window);
+    first.save(QStringLiteral("real-window-polling.png"));
+
+    // The simulated channels sweep the whole range: the rows read something else than at start,
+    // the bars fill with lime, and they move from one moment to the next.
+    QVERIFY(first.copy(LabelRow0) != before.copy(LabelRow0));
+    QVERIFY(CountPixels(first, BarRow0, IsLime) + CountPixels(first, BarRow1, IsLime) > 0);
+    QVERIFY(first.copy(BarRow0) != second.copy(BarRow0) ||
+            first.copy(BarRow1) != second.copy(BarRow1));
+
+    QVERIFY(adcview.key(window, QStringLiteral("Escape"))); // Stop
+    QTest::qWait(300);
+    const QImage stopped = adcview.grab(window);
+    QTest::qWait(600);
+    QCOMPARE(adcview.grab(window), stopped); // no tick after Stop; the last reading stays
+    QVERIFY(CountPixels(stopped, LabelRow0, IsDark) > 0);
+
+    QVERIFY(adcview.close(window));
+    QCOMPARE(adcview.waitForExit(), 0);
+}
+
+void RealWindowTest::scanErrorShowsTheBoxAndStops() {
+    RealProgram adcview(Program());
+    adcview.setEnvironment(QStringLiteral("KORVEX_SIM"),
+                           QStringLiteral("slot0=0x8070:Bench ADC;error=0xFFFFFFFF@3"));
+    QVERIFY(adcview.start());
+    const unsigned long window = adcview.waitForWindow(MainTitle);
+    QVERIFY(window);
+    QVERIFY(adcview.key(window, QStringLiteral("Return")));
+    const unsigned long box = adcview.waitForWindow(QStringLiteral("ADC_GetScan Error"), 5000);
+    QVERIFY(box);
+    const QImage beneath = adcview.grab(window);
+    QTest::qWait(600);
+    QCOMPARE(adcview.grab(window), beneath);             // polling stopped before the box showed
+    QVERIFY(adcview.key(box, QStringLiteral("Return"))); // OK
+    QTRY_VERIFY(!adcview.windowExists(QStringLiteral("ADC_GetScan Error")));
+
+    QVERIFY(adcview.key(window, QStringLiteral("Return"))); // Go resumes
+    QTest::qWait(700);
+    const QImage resumed = adcview.grab(window);
+    QTest::qWait(500);
+    QVERIFY(adcview.grab(window) != resumed);
+    QVERIFY(!adcview.windowExists(QStringLiteral("ADC_GetScan Error")));
     QVERIFY(adcview.close(window));
     QCOMPARE(adcview.waitForExit(), 0);
 }

@@ -55,18 +55,20 @@ void SimulatorConfigTest::malformed_data() {
     QTest::newRow("slot 8") << QByteArray("slot8=0x8070") << QByteArray("'slot8=0x8070'");
     QTest::newRow("slot with two digits") << QByteArray("slot10=1") << QByteArray("'slot10=1'");
     QTest::newRow("product not a number") << QByteArray("slot1=abc") << QByteArray("'slot1=abc'");
-    QTest::newRow("product too large") << QByteArray("slot1=0x100000000")
-                                       << QByteArray("'slot1=0x100000000'");
+    QTest::newRow("product too large")
+        << QByteArray("slot1=0x100000000") << QByteArray("'slot1=0x100000000'");
     QTest::newRow("negative product") << QByteArray("slot1=-5") << QByteArray("'slot1=-5'");
-    QTest::newRow("name too long") << QByteArray("slot1=1:" + QByteArray(257, 'n'))
-                                   << QByteArray("'slot1=1:nnn");
+    QTest::newRow("name too long")
+        << QByteArray("slot1=1:" + QByteArray(257, 'n')) << QByteArray("'slot1=1:nnn");
     QTest::newRow("auto 9") << QByteArray("auto=9") << QByteArray("'auto=9'");
     QTest::newRow("error code 0") << QByteArray("error=0@3") << QByteArray("'error=0@3'");
     QTest::newRow("error without scan") << QByteArray("error=5") << QByteArray("'error=5'");
     QTest::newRow("error at scan 0") << QByteArray("error=5@0") << QByteArray("'error=5@0'");
     QTest::newRow("delay too long") << QByteArray("delay=10001") << QByteArray("'delay=10001'");
     QTest::newRow("unknown key") << QByteArray("slot0=1;speed=3") << QByteArray("'speed=3'");
-    QTest::newRow("control characters") << QByteArray("x\n\x01=") << QByteArray("'x?" "?='");
+    QTest::newRow("control characters") << QByteArray("x\n\x01=")
+                                        << QByteArray("'x?"
+                                                      "?='");
 }
 
 void SimulatorConfigTest::malformed() {

@@ -39,8 +39,8 @@ void SlotSurveyTest::rowText_data() {
         QTest::addRow("other product 0x%X", other)
             << answer(other, "Other") << "4: Other <not for this sample>" << false;
     QTest::newRow("name size 0, compatible") << answer(0x8070, "") << "4: " << true;
-    QTest::newRow("name size 0, other") << answer(0x1234, "") << "4:  <not for this sample>"
-                                        << false;
+    QTest::newRow("name size 0, other")
+        << answer(0x1234, "") << "4:  <not for this sample>" << false;
 
     DeviceAnswer fullName = answer(0x8070, std::string(256, 'N'));
     QTest::newRow("256 characters, no terminator")

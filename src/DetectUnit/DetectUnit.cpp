@@ -42,8 +42,7 @@ TDetectForm::TDetectForm(QWidget *owner) : QDialog(owner) {
     GoButton->setFocus();
 
     connect(GoButton, &QPushButton::clicked, this, [this] { GoButtonClick(GoButton); });
-    connect(DetectButton, &QPushButton::clicked, this,
-            [this] { DetectButtonClick(DetectButton); });
+    connect(DetectButton, &QPushButton::clicked, this, [this] { DetectButtonClick(DetectButton); });
     FormCreate(this);
 }
 

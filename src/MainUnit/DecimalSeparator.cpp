@@ -17,7 +17,9 @@ QChar CurrentDecimalSeparator() {
     return Current;
 }
 
-void ReadDecimalSeparator() { ReadDecimalSeparator(QLocale::system()); }
+void ReadDecimalSeparator() {
+    ReadDecimalSeparator(QLocale::system());
+}
 
 void ReadDecimalSeparator(const QLocale &locale) {
     Current = SeparatorFromSetting(locale.decimalPoint());

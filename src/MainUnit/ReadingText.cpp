@@ -36,7 +36,9 @@ QString VoltsText(std::uint16_t count, QChar separator) {
     return QString(text, 6);
 }
 
-QString VoltsText(std::uint16_t count) { return VoltsText(count, CurrentDecimalSeparator()); }
+QString VoltsText(std::uint16_t count) {
+    return VoltsText(count, CurrentDecimalSeparator());
+}
 
 QString ReadingText(int channel, std::uint16_t count, QChar separator) {
     QString text;

@@ -24,7 +24,8 @@ void TScrollBox::setExtentControl(QWidget *control) {
 bool TScrollBox::eventFilter(QObject *watched, QEvent *event) {
     // The base class resets the page step when the scrolled widget resizes.
     const bool handled = QScrollArea::eventFilter(watched, event);
-    if (watched == extentControl && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    if (watched == extentControl &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         updateExtent();
     if (watched == widget() && event->type() == QEvent::Resize)
         applySteps();

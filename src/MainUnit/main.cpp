@@ -1,9 +1,13 @@
 // adcview: finds one data-acquisition device and shows two of its analogue channels.
 
+#include "DecimalSeparator.h"
 #include "MainUnit.h"
+#include "RegionalSettings.h"
 #include "forms/Termination.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <memory>
 
 int main(int, char **argv) {
     // The program takes no command line: Qt is handed the program name only.
@@ -11,6 +15,12 @@ int main(int, char **argv) {
     int qtArgc = 1;
     char *qtArgv[] = {argv && argv[0] ? argv[0] : programName, nullptr};
     QApplication application(qtArgc, qtArgv);
+
+    ReadDecimalSeparator();
+    // Listening for changed settings starts once the loop runs: it is no part of start-up's cost.
+    std::unique_ptr<RegionalSettingsWatcher> regionalSettings;
+    QTimer::singleShot(
+        0, [&regionalSettings] { regionalSettings = std::make_unique<RegionalSettingsWatcher>(); });
 
     TMainForm MainForm;
     if (!TerminateRequested()) {

@@ -53,8 +53,8 @@ uint32_t GetDevices(void);
  * A well-behaved library writes at most the capacity and returns a length no larger than it;
  * callers clamp the returned length to the capacity all the same.
  */
-uint32_t QueryDeviceInfo(uint32_t deviceIndex, uint32_t *productId, uint32_t *nameSize,
-                         char *name, uint32_t *dioBytes, uint32_t *counters);
+uint32_t QueryDeviceInfo(uint32_t deviceIndex, uint32_t *productId, uint32_t *nameSize, char *name,
+                         uint32_t *dioBytes, uint32_t *counters);
 
 /* Sets the analogue range of deviceIndex. adcview passes range code 2 and ignores the result. */
 uint32_t DACSetBoardRange(uint32_t deviceIndex, uint32_t rangeCode);

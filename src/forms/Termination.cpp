@@ -13,6 +13,10 @@ void RequestTerminate() {
         QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-bool TerminateRequested() { return Requested; }
+bool TerminateRequested() {
+    return Requested;
+}
 
-void ClearTerminateRequest() { Requested = false; }
+void ClearTerminateRequest() {
+    Requested = false;
+}

@@ -10,7 +10,9 @@ KorvexDouble &Korvex() {
     return instance;
 }
 
-void KorvexDouble::reset() { *this = KorvexDouble(); }
+void KorvexDouble::reset() {
+    *this = KorvexDouble();
+}
 
 std::vector<KorvexCall> KorvexDouble::callsOf(KorvexCall::Kind kind) const {
     std::vector<KorvexCall> found;
@@ -26,8 +28,8 @@ uint32_t GetDevices(void) {
     return Korvex().deviceMask;
 }
 
-uint32_t QueryDeviceInfo(uint32_t deviceIndex, uint32_t *productId, uint32_t *nameSize,
-                         char *name, uint32_t *dioBytes, uint32_t *counters) {
+uint32_t QueryDeviceInfo(uint32_t deviceIndex, uint32_t *productId, uint32_t *nameSize, char *name,
+                         uint32_t *dioBytes, uint32_t *counters) {
     KorvexCall call{KorvexCall::Kind::QueryDeviceInfo, deviceIndex};
     call.productIdGiven = productId != nullptr;
     call.nameSizeGiven = nameSize != nullptr;

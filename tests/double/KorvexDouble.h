@@ -12,8 +12,8 @@ struct KorvexCall {
     enum class Kind { GetDevices, QueryDeviceInfo, DACSetBoardRange, ADC_GetScan };
     Kind kind;
     std::uint32_t deviceIndex = 0;
-    std::uint32_t rangeCode = 0;      // DACSetBoardRange
-    bool productIdGiven = false;      // QueryDeviceInfo: which outputs were passed (not null)
+    std::uint32_t rangeCode = 0; // DACSetBoardRange
+    bool productIdGiven = false; // QueryDeviceInfo: which outputs were passed (not null)
     bool nameSizeGiven = false;
     bool nameGiven = false;
     bool furtherOutputsGiven = false; // either of the two never-requested outputs

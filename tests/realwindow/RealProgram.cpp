@@ -105,4 +105,6 @@ int RealProgram::waitForExit(int timeoutMs) {
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-QString RealProgram::standardError() const { return QString::fromLocal8Bit(errors); }
+QString RealProgram::standardError() const {
+    return QString::fromLocal8Bit(errors);
+}

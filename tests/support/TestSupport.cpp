@@ -57,15 +57,23 @@ ModalDriver::ModalDriver(std::function<void(QWidget *)> action, int guardMs) : s
     state->poll.start();
 }
 
-ModalDriver::~ModalDriver() { delete state; }
+ModalDriver::~ModalDriver() {
+    delete state;
+}
 
-bool ModalDriver::ran() const { return state->ran; }
+bool ModalDriver::ran() const {
+    return state->ran;
+}
 
-bool ModalDriver::guardFired() const { return state->guardFired; }
+bool ModalDriver::guardFired() const {
+    return state->guardFired;
+}
 
 namespace {
 int Beeps = 0;
-void CountBeep() { ++Beeps; }
+void CountBeep() {
+    ++Beeps;
+}
 } // namespace
 
 BeepCounter::BeepCounter() {
@@ -73,9 +81,13 @@ BeepCounter::BeepCounter() {
     SetBeepSound(&CountBeep);
 }
 
-BeepCounter::~BeepCounter() { SetBeepSound(nullptr); }
+BeepCounter::~BeepCounter() {
+    SetBeepSound(nullptr);
+}
 
-int BeepCounter::count() const { return Beeps; }
+int BeepCounter::count() const {
+    return Beeps;
+}
 
 void ScriptAutoDevice(std::uint32_t result, std::uint32_t productId) {
     DeviceAnswer answer;

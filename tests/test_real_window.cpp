@@ -34,6 +34,23 @@ bool IsDark(QRgb pixel) {
 QString Program() {
     return QStringLiteral(ADCVIEW_BINARY);
 }
+
+// Without a window manager nothing but the program itself places its windows.
+bool WindowCentred(unsigned long window, QSize size) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QProcess geometry;
+    geometry.start(QStringLiteral("xdotool"),
+                   {QStringLiteral("getwindowgeometry"), QString::number(window)});
+    if (!geometry.waitForFinished(5000))
+        return false;
+    const QString expected = QStringLiteral("Position: %1,%2")
+                                 .arg((screen.width() - size.width()) / 2)
+                                 .arg((screen.height() - size.height()) / 2);
+    const QString reported = QString::fromUtf8(geometry.readAllStandardOutput());
+    if (!reported.contains(expected))
+        qWarning("expected %s, xdotool says %s", qPrintable(expected), qPrintable(reported));
+    return reported.contains(expected);
+}
 } // namespace
 
 class RealWindowTest : public QObject {
@@ -49,6 +66,9 @@ class RealWindowTest : public QObject {
 
 void RealWindowTest::automaticDeviceOpensTheMainWindow() {
     RealProgram adcview(Program());
+    // The program takes no command line; Qt's own options would move it off this screen.
+    adcview.setArguments({QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                          QStringLiteral("-reverse"), QStringLiteral("--help")});
     QVERIFY(adcview.start());
     const unsigned long window = adcview.waitForWindow(MainTitle);
     QVERIFY(window);
@@ -64,17 +84,7 @@ void RealWindowTest::automaticDeviceOpensTheMainWindow() {
     QCOMPARE(CountPixels(shot, BarRow0, IsLime), 0); // empty bars
     QCOMPARE(CountPixels(shot, BarRow1, IsLime), 0);
 
-    // Centred on the screen.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QProcess geometry;
-    geometry.start(QStringLiteral("xdotool"),
-                   {QStringLiteral("getwindowgeometry"), QString::number(window)});
-    QVERIFY(geometry.waitForFinished(5000));
-    const QString expected = QStringLiteral("Position: %1,%2")
-                                 .arg((screen.width() - 684) / 2)
-                                 .arg((screen.height() - 117) / 2);
-    QVERIFY2(QString::fromUtf8(geometry.readAllStandardOutput()).contains(expected),
-             qPrintable(expected));
+    QVERIFY(WindowCentred(window, QSize(684, 117)));
 
     QVERIFY(adcview.close(window));
     QCOMPARE(adcview.waitForExit(), 0);
@@ -91,6 +101,7 @@ void RealWindowTest::dialogClosedEndsWithoutMainWindow() {
     const QImage shot = adcview.grab(dialog);
     shot.save(QStringLiteral("real-window-dialog.png"));
     QCOMPARE(shot.size(), QSize(376, 169));
+    QVERIFY(WindowCentred(dialog, QSize(376, 169)));
 
     QVERIFY(adcview.key(dialog, QStringLiteral("Escape"))); // does nothing
     QTest::qWait(200);

@@ -39,12 +39,16 @@ void RealProgram::setEnvironment(const QString &name, const QString &value) {
     environment.insert(name, value);
 }
 
+void RealProgram::setArguments(const QStringList &programArguments) {
+    arguments = programArguments;
+}
+
 bool RealProgram::start() {
     process.setProcessEnvironment(environment);
-    QStringList arguments = prefix;
-    arguments << program;
-    const QString executable = arguments.takeFirst();
-    process.start(executable, arguments);
+    QStringList commandLine = prefix;
+    commandLine << program << arguments;
+    const QString executable = commandLine.takeFirst();
+    process.start(executable, commandLine);
     return process.waitForStarted(5000);
 }
 

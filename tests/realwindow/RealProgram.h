@@ -15,6 +15,7 @@ class RealProgram {
     ~RealProgram();
 
     void setEnvironment(const QString &name, const QString &value);
+    void setArguments(const QStringList &arguments);
     bool start();
 
     // The X window id of the program's visible top-level window with this exact title, or 0 when
@@ -36,6 +37,7 @@ class RealProgram {
   private:
     QString program;
     QStringList prefix;
+    QStringList arguments;
     QProcessEnvironment environment;
     QProcess process;
     QByteArray errors;

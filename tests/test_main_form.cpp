@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,6 +42,7 @@ class MainFormTest : public QObject {
     void initialWindow();
     void keys();
     void scrollBarOnlyBelow36Pixels();
+    void unexpectedFailureAtCreationKeepsTheWindow();
 };
 
 void MainFormTest::automaticDeviceAccepted_data() {
@@ -160,6 +162,7 @@ void MainFormTest::initialWindow() {
     QCOMPARE(form.SpacerBevel->height(), 36);
     QCOMPARE(form.font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(form.font().pixelSize(), 11);
+    QCOMPARE(QFontInfo(form.font()).family(), QStringLiteral("Liberation Sans"));
     QVERIFY(!form.windowIcon().isNull());
 
     QVERIFY(form.GoButton->isEnabled());
@@ -268,6 +271,32 @@ void MainFormTest::scrollBarOnlyBelow36Pixels() {
     form.resize(684, 200);
     QTRY_VERIFY(!bar->isVisible());
     QCOMPARE(bar->pageStep(), form.ScrollBox1->viewport()->height() * 9 / 10);
+}
+
+void MainFormTest::unexpectedFailureAtCreationKeepsTheWindow() {
+    ScriptAutoDevice(0, 0x8070);
+    Korvex().devices[AutoDeviceIndex].throws = true;
+    Korvex().scan = [](std::uint32_t, std::uint16_t *counts) {
+        counts[0] = 7;
+        return 0u;
+    };
+    QString text;
+    ModalDriver driver([&](QWidget *modal) {
+        text = qobject_cast<QMessageBox *>(modal)->text();
+        modal->close();
+    });
+
+    TMainForm form;
+
+    QVERIFY(driver.ran());
+    QCOMPARE(text, QStringLiteral("Unexpected error: device query blew up"));
+    QVERIFY(!TerminateRequested()); // the window still opens, holding what was built: no rows
+    QVERIFY(VoltLabels.empty() && CountBars.empty());
+    form.show();
+    form.GoButton->click();
+    form.ADPollTimeTimer(nullptr); // a tick finds no rows to set, and says nothing
+    QVERIFY(form.ADPollTime->isActive());
+    form.StopButton->click();
 }
 
 QTEST_MAIN(MainFormTest)

@@ -67,6 +67,7 @@ class PollingTest : public QObject {
     void scanError();
     void stopDuringSlowScan();
     void separatorChangeAppliesToLaterTicks();
+    void unexpectedFailureInATickStopsAndReports();
 };
 
 void PollingTest::goAndStop() {
@@ -244,6 +245,31 @@ void PollingTest::separatorChangeAppliesToLaterTicks() {
     form.ADPollTimeTimer(nullptr);
     QCOMPARE(VoltLabels[0]->text(), QStringLiteral("Ch 0: 8000 Counts, 2,0500 Volts"));
     QCOMPARE(VoltLabels[1]->text(), QStringLiteral("Ch 1: 8000 Counts, 2,0500 Volts"));
+}
+
+void PollingTest::unexpectedFailureInATickStopsAndReports() {
+    Korvex().scan = [](std::uint32_t, std::uint16_t *) -> std::uint32_t {
+        throw std::runtime_error("scan blew up");
+    };
+    TMainForm form;
+    QString title, text;
+    bool idleBeneath = false;
+    ModalDriver driver([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        idleBeneath = Idle::In(form);
+        box->accept();
+    });
+    form.GoButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(driver.ran(), 2000);
+    QCOMPARE(title, QStringLiteral("adcview"));
+    QCOMPARE(text, QStringLiteral("Unexpected error: scan blew up"));
+    QVERIFY(idleBeneath);
+    QTest::qWait(400);
+    QCOMPARE(Scans(), std::size_t(1));
+    ExpectInitialRows();
 }
 
 QTEST_MAIN(PollingTest)

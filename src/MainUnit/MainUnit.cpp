@@ -7,6 +7,7 @@
 #include "TScrollBox.h"
 #include "forms/FormLook.h"
 #include "forms/Termination.h"
+#include "forms/UnhandledError.h"
 #include "ui_MainUnit.h"
 
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -56,8 +58,17 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent) {
 
     connect(GoButton, &QPushButton::clicked, this, [this] { GoButtonClick(GoButton); });
     connect(StopButton, &QPushButton::clicked, this, [this] { StopButtonClick(StopButton); });
-    connect(ADPollTime, &QTimer::timeout, this, [this] { ADPollTimeTimer(ADPollTime); });
-    FormCreate(this);
+    // A tick that fails unexpectedly stops polling first, as a failed scan does.
+    connect(ADPollTime, &QTimer::timeout, this, [this] {
+        RunGuarded(
+            this, [this] { ADPollTimeTimer(ADPollTime); },
+            [this] {
+                if (StopButton->isEnabled())
+                    StopButton->click();
+            });
+    });
+    // The window is still created and shown with whatever was built before a failure.
+    RunGuarded(this, [this] { FormCreate(this); });
 }
 
 void TMainForm::FormCreate(QObject *) {
@@ -109,9 +120,14 @@ void TMainForm::ADPollTimeTimer(QObject *) {
                                  QStringLiteral(" from ADC_GetScan."));
         return;
     }
-    for (int channel = 0; channel < ChannelCount; ++channel) {
-        CountBars[channel]->setValue(Counts[channel]);
-        VoltLabels[channel]->setText(ReadingText(channel, Counts[channel]));
+    // Rows exist unless the creation handler failed before building them.
+    const std::size_t rows =
+        std::min({std::size_t(ChannelCount), CountBars.size(), VoltLabels.size()});
+    for (std::size_t channel = 0; channel < rows; ++channel) {
+        if (CountBars[channel])
+            CountBars[channel]->setValue(Counts[channel]);
+        if (VoltLabels[channel])
+            VoltLabels[channel]->setText(ReadingText(static_cast<int>(channel), Counts[channel]));
     }
 }
 

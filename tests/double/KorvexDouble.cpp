@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 KorvexDouble &Korvex() {
     static KorvexDouble instance;
@@ -42,6 +43,8 @@ uint32_t QueryDeviceInfo(uint32_t deviceIndex, uint32_t *productId, uint32_t *na
     if (found == Korvex().devices.end())
         return 2;
     const DeviceAnswer &answer = found->second;
+    if (answer.throws)
+        throw std::runtime_error("device query blew up");
     if (answer.writesOutputs) {
         if (productId)
             *productId = answer.productId;

@@ -29,6 +29,8 @@ struct DeviceAnswer {
     std::optional<std::uint32_t> reportedNameSize;
     // A failing library may leave its outputs as they were.
     bool writesOutputs = true;
+    // Fails in a way the program cannot expect: throws instead of answering.
+    bool throws = false;
 };
 
 struct KorvexDouble {

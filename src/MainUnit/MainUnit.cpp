@@ -7,6 +7,7 @@
 #include "TScrollBox.h"
 #include "forms/FormLook.h"
 #include "forms/Termination.h"
+#include "forms/WindowRole.h"
 #include "ui_MainUnit.h"
 
 #include <QKeyEvent>
@@ -30,6 +31,7 @@ constexpr int SpacerHeight = 36;
 } // namespace
 
 TMainForm::TMainForm(QWidget *parent) : QWidget(parent) {
+    PresentPlainWindowsAsWindows();
     Ui::MainForm layout;
     layout.setupUi(this);
     ScrollBox1 = layout.ScrollBox1;
@@ -112,6 +114,7 @@ void TMainForm::ADPollTimeTimer(QObject *) {
     for (int channel = 0; channel < ChannelCount; ++channel) {
         CountBars[channel]->setValue(Counts[channel]);
         VoltLabels[channel]->setText(ReadingText(channel, Counts[channel]));
+        DescribeReading(CountBars[channel], VoltLabels[channel]->text());
     }
 }
 

@@ -111,7 +111,7 @@ class Program:
                     return window
             return None
 
-        return wait_for("window " + title, showing)
+        return wait_for("window " + title, showing, timeout=30.0)
 
     def window_titles(self):
         application = self.application()

@@ -42,5 +42,13 @@ QProgressBar *MakeChannelBar(QWidget *panel, int channel) {
     AlignTop(panel, bar, channel);
     bar->setRange(0, CountMaximum);
     bar->setValue(0);
+    const QString channelName = QStringLiteral("Ch ") + QString::number(channel);
+    bar->setAccessibleName(channelName + QStringLiteral(" count"));
+    bar->setAccessibleDescription(channelName);
     return bar;
+}
+
+void DescribeReading(QProgressBar *bar, const QString &text) {
+    if (bar->accessibleDescription() != text)
+        bar->setAccessibleDescription(text);
 }

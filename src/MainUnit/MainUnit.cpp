@@ -8,6 +8,7 @@
 #include "forms/FormLook.h"
 #include "forms/Termination.h"
 #include "forms/UnhandledError.h"
+#include "forms/WindowRole.h"
 #include "ui_MainUnit.h"
 
 #include <QKeyEvent>
@@ -32,6 +33,7 @@ constexpr int SpacerHeight = 36;
 } // namespace
 
 TMainForm::TMainForm(QWidget *parent) : QWidget(parent) {
+    PresentPlainWindowsAsWindows();
     Ui::MainForm layout;
     layout.setupUi(this);
     ScrollBox1 = layout.ScrollBox1;
@@ -124,10 +126,13 @@ void TMainForm::ADPollTimeTimer(QObject *) {
     const std::size_t rows =
         std::min({std::size_t(ChannelCount), CountBars.size(), VoltLabels.size()});
     for (std::size_t channel = 0; channel < rows; ++channel) {
-        if (CountBars[channel])
-            CountBars[channel]->setValue(Counts[channel]);
-        if (VoltLabels[channel])
-            VoltLabels[channel]->setText(ReadingText(static_cast<int>(channel), Counts[channel]));
+        QProgressBar *bar = CountBars[channel];
+        QLabel *label = VoltLabels[channel];
+        if (!bar || !label)
+            continue;
+        bar->setValue(Counts[channel]);
+        label->setText(ReadingText(static_cast<int>(channel), Counts[channel]));
+        DescribeReading(bar, label->text());
     }
 }
 

@@ -1,0 +1,44 @@
+# What `cmake --install` puts where (GNUInstallDirs), and the .deb made from it (Deb.cmake).
+include(GNUInstallDirs)
+
+# libkorvex.so goes to a directory of its own, found through the program's RUNPATH: the stand-in
+# must not shadow the maker's library for other programs, and a RUNPATH (unlike an RPATH) still
+# yields to LD_LIBRARY_PATH, which is how the maker's build takes its place.
+set(ADCVIEW_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/adcview)
+file(RELATIVE_PATH privateLibFromBin ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_LIBDIR}/adcview)
+set_target_properties(adcview PROPERTIES INSTALL_RPATH "$ORIGIN/${privateLibFromBin}")
+target_link_options(adcview PRIVATE "LINKER:--enable-new-dtags")
+
+install(TARGETS adcview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS korvex LIBRARY DESTINATION ${ADCVIEW_PRIVATE_LIBDIR})
+
+# The icon theme gets the program's own 32 x 32 picture, crisp enlargements and an SVG of it.
+add_executable(adcview_icon_render ${CMAKE_CURRENT_LIST_DIR}/icon/RenderIcon.cpp)
+target_include_directories(adcview_icon_render PRIVATE ${PROJECT_SOURCE_DIR}/src/MainUnit)
+target_link_libraries(adcview_icon_render PRIVATE Qt6::Gui)
+target_compile_definitions(adcview_icon_render PRIVATE QT_NO_CAST_FROM_ASCII)
+
+set(ADCVIEW_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
+set(ADCVIEW_ICON_SIZES 32 64 128 256)
+set(iconFiles ${ADCVIEW_ICON_DIR}/adcview.svg)
+foreach(size IN LISTS ADCVIEW_ICON_SIZES)
+  list(APPEND iconFiles ${ADCVIEW_ICON_DIR}/adcview-${size}.png)
+  install(FILES ${ADCVIEW_ICON_DIR}/adcview-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME adcview.png)
+endforeach()
+add_custom_command(OUTPUT ${iconFiles}
+                   COMMAND adcview_icon_render ${ADCVIEW_ICON_DIR}
+                   DEPENDS adcview_icon_render
+                   COMMENT "Rendering the icon for the icon theme")
+add_custom_target(adcview_icons ALL DEPENDS ${iconFiles})
+install(FILES ${ADCVIEW_ICON_DIR}/adcview.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/adcview.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/com.korvex.adcview.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+include(${CMAKE_CURRENT_LIST_DIR}/Deb.cmake)

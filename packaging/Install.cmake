@@ -38,7 +38,7 @@ install(FILES ${ADCVIEW_ICON_DIR}/adcview.svg
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/adcview.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/com.korvex.adcview.metainfo.xml
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/org.adcview.adcview.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 include(${CMAKE_CURRENT_LIST_DIR}/Deb.cmake)

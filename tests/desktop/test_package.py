@@ -27,7 +27,7 @@ EXPECTED_FILES = [
     "share/icons/hicolor/128x128/apps/adcview.png",
     "share/icons/hicolor/256x256/apps/adcview.png",
     "share/icons/hicolor/scalable/apps/adcview.svg",
-    "share/metainfo/com.korvex.adcview.metainfo.xml",
+    "share/metainfo/org.adcview.adcview.metainfo.xml",
 ]
 PRIVATE_LIBRARY = "lib/adcview/libkorvex.so"
 

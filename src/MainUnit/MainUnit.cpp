@@ -110,7 +110,7 @@ void TMainForm::ADPollTimeTimer(QObject *) {
         return;
     }
     for (int channel = 0; channel < ChannelCount; ++channel) {
-        CountBars[channel]->setValue(Counts[channel]);
+        SetBarPosition(CountBars[channel], Counts[channel]);
         VoltLabels[channel]->setText(ReadingText(channel, Counts[channel]));
     }
 }

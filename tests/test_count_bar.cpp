@@ -2,8 +2,10 @@
 
 #include "ChannelRows.h"
 
+#include <QStyle>
 #include <QStyleFactory>
 #include <QtTest>
+#include <memory>
 
 namespace {
 const char ReferenceStyle[] = "QProgressBar { border: 1px solid palette(mid); background-color: "
@@ -56,12 +58,13 @@ void CountBarTest::drawsAsTheStyleSheet() {
 }
 
 void CountBarTest::staysOpaque() {
-    QWidget window;
+    const std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
+    QWidget window; // destroyed before the style it uses
     auto *bar = new TCountBar(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(bar->testAttribute(Qt::WA_OpaquePaintEvent)); // after the style's polish
-    bar->setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    bar->setStyle(windows.get());
     QVERIFY(bar->testAttribute(Qt::WA_OpaquePaintEvent));
 }
 

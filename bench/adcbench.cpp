@@ -489,11 +489,11 @@ void PrintTable(const Options &o, const Figures &f) {
     Row("polling cost (% of one core)", "", "", Show(core, 3), "<= 0.2 %",
         core.median <= PollingCoreTarget);
     const Stats meanDev = Summarise(f.meanDevMs);
-    Row("tick period: mean - 200 ms (ms)", "", "", Show(meanDev, 4), "|x| <= 0.1",
+    Row("tick period: mean - 200 ms (ms)", "", "", Show(meanDev, 4), "within 0.1",
         std::fabs(meanDev.median) <= MeanPeriodTarget);
     Row("tick period: median deviation (ms)", "", "", Show(f.medianDevMs, 4));
     const Stats p99 = Summarise(f.p99DevMs);
-    Row("tick period: p99 |deviation| (ms)", "", "", Show(p99, 3), "<= 2",
+    Row("tick period: p99 abs. deviation (ms)", "", "", Show(p99, 3), "<= 2",
         p99.median <= P99DeviationTarget);
     Row("one tick in-process (" + f.microUnit.at("BM_Tick") + ")", "", "",
         Show(f.micro.at("BM_Tick"), 2));

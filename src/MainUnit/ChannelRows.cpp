@@ -1,9 +1,9 @@
 #include "ChannelRows.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
-#include <QEvent>
 #include <QPainter>
 
 namespace {

@@ -6,7 +6,8 @@ namespace sim {
 
 const char AcceptedForm[] =
     "items separated by ';': slot<0-7>=<product id>[:<name of up to 256 characters>], "
-    "auto=<0-7|none>, error=<non-zero code>@<scan number from 1>, delay=<ms, at most 10000>";
+    "auto=<0-7|none>, error=<non-zero code>@<scan number from 1>, delay=<ms, at most 10000>, "
+    "record=<file to write each scan's start time to>";
 
 namespace {
 
@@ -95,6 +96,13 @@ bool ApplyItem(std::string_view item, SimConfig &config, bool &autoGiven) {
         if (!delay || *delay > MaxDelayMs)
             return false;
         config.delayMs = *delay;
+        return true;
+    }
+    if (key == "record") {
+        const std::string_view path = Trim(value);
+        if (path.empty())
+            return false;
+        config.recordPath.assign(path);
         return true;
     }
     return false;

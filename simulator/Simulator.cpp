@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -16,9 +17,16 @@ namespace {
 // The library's own failure code for an index that resolves to no present device.
 constexpr std::uint32_t NoSuchDevice = 2;
 
+struct FileCloser {
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+
 struct SimState {
     sim::SimConfig config;
     std::uint64_t scans = 0; // ADC_GetScan calls so far
+    // With record=<file>: one line per scan, the monotonic clock in nanoseconds as the scan
+    // begins; stdio buffers the lines and the file is closed when the program exits.
+    std::unique_ptr<std::FILE, FileCloser> record;
 };
 
 SimState &State() {
@@ -34,6 +42,12 @@ SimState &State() {
             initial.config = *parsed;
         else
             std::fprintf(stderr, "korvex simulator: %s; offering no device\n", error.c_str());
+        if (!initial.config.recordPath.empty()) {
+            initial.record.reset(std::fopen(initial.config.recordPath.c_str(), "w"));
+            if (!initial.record)
+                std::fprintf(stderr, "korvex simulator: cannot write %s\n",
+                             initial.config.recordPath.c_str());
+        }
         return initial;
     }();
     return state;
@@ -90,6 +104,12 @@ uint32_t DACSetBoardRange(uint32_t deviceIndex, uint32_t) {
 
 uint32_t ADC_GetScan(uint32_t deviceIndex, uint16_t *counts) {
     SimState &state = State();
+    if (state.record) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::fprintf(state.record.get(), "%lld\n",
+                     static_cast<long long>(
+                         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    }
     const std::uint64_t scan = ++state.scans;
     if (state.config.delayMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(state.config.delayMs));

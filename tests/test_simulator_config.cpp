@@ -27,7 +27,8 @@ void SimulatorConfigTest::defaultIsOneCompatibleDevice() {
 void SimulatorConfigTest::itemsSetTheDevices() {
     std::string error;
     const auto config = sim::ParseSimConfig(
-        "slot3=0x8070:Bench A; slot5=32822:;slot7=0x1234:x:y;auto=5;error=0xFFFFFFFF@12;delay=250",
+        "slot3=0x8070:Bench A; slot5=32822:;slot7=0x1234:x:y;auto=5;error=0xFFFFFFFF@12;delay=250;"
+        "record= /tmp/scan times.txt ",
         error);
     QVERIFY2(config.has_value(), error.c_str());
     QCOMPARE(config->devices[3]->productId, 0x8070u);
@@ -40,6 +41,8 @@ void SimulatorConfigTest::itemsSetTheDevices() {
     QCOMPARE(config->errorCode, 0xFFFFFFFFu);
     QCOMPARE(config->errorAtScan, std::uint64_t(12));
     QCOMPARE(config->delayMs, 250u);
+    QCOMPARE(config->recordPath, std::string("/tmp/scan times.txt"));
+    QVERIFY(sim::DefaultConfig().recordPath.empty());
 
     QVERIFY(sim::ParseSimConfig("slot2=0x8036;slot6=0x8037", error)->autoSlot == 2);
     QVERIFY(!sim::ParseSimConfig("slot2=0x8036;auto=none", error)->autoSlot.has_value());
@@ -65,6 +68,7 @@ void SimulatorConfigTest::malformed_data() {
     QTest::newRow("error without scan") << QByteArray("error=5") << QByteArray("'error=5'");
     QTest::newRow("error at scan 0") << QByteArray("error=5@0") << QByteArray("'error=5@0'");
     QTest::newRow("delay too long") << QByteArray("delay=10001") << QByteArray("'delay=10001'");
+    QTest::newRow("record nowhere") << QByteArray("record= ") << QByteArray("'record= '");
     QTest::newRow("unknown key") << QByteArray("slot0=1;speed=3") << QByteArray("'speed=3'");
     QTest::newRow("control characters") << QByteArray("x\n\x01=")
                                         << QByteArray("'x?"

@@ -130,7 +130,7 @@ void TMainForm::ADPollTimeTimer(QObject *) {
         QLabel *label = VoltLabels[channel];
         if (!bar || !label)
             continue;
-        bar->setValue(Counts[channel]);
+        SetBarPosition(bar, Counts[channel]);
         label->setText(ReadingText(static_cast<int>(channel), Counts[channel]));
         DescribeReading(bar, label->text());
     }

@@ -2,6 +2,8 @@
 
 #include "DecimalSeparator.h"
 
+#include <algorithm>
+
 namespace {
 // Voltages in tenths of a microvolt: count x 625 is exact and fits 32 bits (at most 40,959,375).
 constexpr std::uint32_t TenthMicrovoltsPerCount = 625;
@@ -18,39 +20,54 @@ constexpr std::uint32_t StepFor(std::uint32_t tenthMicrovolts) {
 }
 
 const char HexDigits[] = "0123456789ABCDEF";
-} // namespace
 
-QString VoltsText(std::uint16_t count, QChar separator) {
+// Writes the volts figure, six characters, and returns the position after it.
+QChar *WriteVolts(QChar *out, std::uint16_t count, QChar separator) {
     const std::uint32_t exact = count * TenthMicrovoltsPerCount;
     const std::uint32_t step = StepFor(exact);
     const std::uint32_t rounded = (exact + step / 2) / step * step;
     const std::uint32_t tenThousandths = rounded / FourthDecimal; // at most 41,000
-    const QChar text[6] = {
-        QLatin1Char(static_cast<char>('0' + tenThousandths / 10'000)),
-        separator,
-        QLatin1Char(static_cast<char>('0' + tenThousandths / 1'000 % 10)),
-        QLatin1Char(static_cast<char>('0' + tenThousandths / 100 % 10)),
-        QLatin1Char(static_cast<char>('0' + tenThousandths / 10 % 10)),
-        QLatin1Char(static_cast<char>('0' + tenThousandths % 10)),
-    };
-    return QString(text, 6);
+    *out++ = QLatin1Char(static_cast<char>('0' + tenThousandths / 10'000));
+    *out++ = separator;
+    *out++ = QLatin1Char(static_cast<char>('0' + tenThousandths / 1'000 % 10));
+    *out++ = QLatin1Char(static_cast<char>('0' + tenThousandths / 100 % 10));
+    *out++ = QLatin1Char(static_cast<char>('0' + tenThousandths / 10 % 10));
+    *out++ = QLatin1Char(static_cast<char>('0' + tenThousandths % 10));
+    return out;
+}
+
+template <std::size_t Size> QChar *WriteLatin1(QChar *out, const char (&text)[Size]) {
+    for (std::size_t i = 0; i + 1 < Size; ++i)
+        *out++ = QLatin1Char(text[i]);
+    return out;
+}
+} // namespace
+
+QString VoltsText(std::uint16_t count, QChar separator) {
+    QString text(6, Qt::Uninitialized);
+    WriteVolts(text.data(), count, separator);
+    return text;
 }
 
 QString VoltsText(std::uint16_t count) {
     return VoltsText(count, CurrentDecimalSeparator());
 }
 
+// Built in place, in one allocation: the tick makes two of these five times a second.
 QString ReadingText(int channel, std::uint16_t count, QChar separator) {
-    QString text;
-    text.reserve(32);
-    text += QLatin1String("Ch ");
-    text += QString::number(channel);
-    text += QLatin1String(": ");
+    const QString number = channel >= 0 && channel <= 9 ? QString() : QString::number(channel);
+    QString text(30 + (number.isEmpty() ? 1 : number.size()), Qt::Uninitialized);
+    QChar *out = WriteLatin1(text.data(), "Ch ");
+    if (number.isEmpty())
+        *out++ = QLatin1Char(static_cast<char>('0' + channel));
+    else
+        out = std::copy(number.cbegin(), number.cend(), out);
+    out = WriteLatin1(out, ": ");
     for (int shift = 12; shift >= 0; shift -= 4)
-        text += QLatin1Char(HexDigits[(count >> shift) & 0xF]);
-    text += QLatin1String(" Counts, ");
-    text += VoltsText(count, separator);
-    text += QLatin1String(" Volts");
+        *out++ = QLatin1Char(HexDigits[(count >> shift) & 0xF]);
+    out = WriteLatin1(out, " Counts, ");
+    out = WriteVolts(out, count, separator);
+    WriteLatin1(out, " Volts");
     return text;
 }
 

@@ -262,8 +262,10 @@ class DeviceDialogTest(unittest.TestCase):
         self.assertIn("USB Device Selection", program.window_titles())
 
         act(nodes[top + ("Devices", "3: Bench ADC")], "Toggle")
-        nodes = read_tree(dialog)
-        self.assertTrue(nodes[top + ("Devices", "3: Bench ADC")].selected)
+        # The action is carried out by the program's own loop: wait for the selection to show.
+        row = top + ("Devices", "3: Bench ADC")
+        nodes = wait_for("row 3 selected",
+                         lambda: (lambda now: now if now[row].selected else None)(read_tree(dialog)))
         act(nodes[top + ("Actions", "Go")], "Press")
         program.window("MainForm")
         wait_for("the dialog to go",

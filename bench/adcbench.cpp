@@ -1,0 +1,558 @@
+// adcbench: measures adcview against a bare Qt Widgets window on the X server in DISPLAY, each
+// figure in the same run as its baseline, and prints one table of medians with min and max.
+//
+//   adcbench ADCVIEW BARE_WINDOW TICK_BENCH [--runs N] [--poll-seconds S] [--ticks T] [--work DIR]
+//
+// Start-up: from just before the program is spawned to the MapNotify of its first top-level
+// window, seen on the root window. Peak memory: the maximum resident set size that wait4 reports
+// once the window is closed. Polling: both programs run at once; after Go, the CPU time (user +
+// sys, to the nanosecond, from /proc/PID/task/*/schedstat) of each over the same S seconds, and
+// the scan times that the simulated library records (record=FILE). In-process costs come from
+// TICK_BENCH (Google Benchmark), repeated N times.
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QSysInfo>
+#include <QtGlobal>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock; // CLOCK_MONOTONIC, the clock the simulator records with
+using std::chrono::milliseconds;
+
+constexpr double PeriodMs = 200.0;
+constexpr int SettleMs = 500;       // after the window is mapped, before it is closed
+constexpr int PollSettleMs = 1000;  // before Go, and between Go and the CPU window
+constexpr int MapTimeoutMs = 20000;
+
+// The targets, met by the program.
+constexpr double StartupRatioTarget = 1.10;
+constexpr double MemoryRatioTarget = 1.10;
+constexpr double PollingCoreTarget = 0.2;  // % of one core
+constexpr double MeanPeriodTarget = 0.1;   // ms from 200 ms
+constexpr double P99DeviationTarget = 2.0; // ms
+constexpr double ReadingTextTarget = 200;  // ns per call
+
+[[noreturn]] void Fail(const std::string &why) {
+    std::fprintf(stderr, "adcbench: %s\n", why.c_str());
+    std::exit(1);
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+long long Ns(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+struct Stats {
+    double median = 0, min = 0, max = 0;
+};
+
+Stats Summarise(std::vector<double> values) {
+    if (values.empty())
+        Fail("no values to summarise");
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.front(), values.back()};
+}
+
+// ---- the X server -------------------------------------------------------------------------
+
+class XServer {
+  public:
+    XServer() {
+        display = XOpenDisplay(nullptr);
+        if (!display)
+            Fail("cannot open the X display (run under xvfb-run, as scripts/bench does)");
+        // A window may be gone by the time its property is read: ignore such errors.
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+        root = DefaultRootWindow(display);
+        XSelectInput(display, root, SubstructureNotifyMask);
+        pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+        protocolsAtom = XInternAtom(display, "WM_PROTOCOLS", False);
+        deleteAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
+        XSync(display, False);
+    }
+    ~XServer() { XCloseDisplay(display); }
+    XServer(const XServer &) = delete;
+    XServer &operator=(const XServer &) = delete;
+
+    // The first top-level window of process pid to be mapped from now on, and when its
+    // MapNotify was read; fails after MapTimeoutMs.
+    Window waitForMap(pid_t pid, Clock::time_point &seen) {
+        const auto deadline = Clock::now() + milliseconds(MapTimeoutMs);
+        for (;;) {
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                const auto now = Clock::now();
+                if (event.type == MapNotify && event.xmap.event == root &&
+                    !event.xmap.override_redirect && windowPid(event.xmap.window) == pid) {
+                    seen = now;
+                    return event.xmap.window;
+                }
+            }
+            if (Clock::now() > deadline)
+                Fail("no window of process " + std::to_string(pid) + " was mapped in time");
+            pollfd connection{ConnectionNumber(display), POLLIN, 0};
+            poll(&connection, 1, 5);
+        }
+    }
+
+    // What a window manager's close box sends.
+    void close(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocolsAtom;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(deleteAtom);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+
+  private:
+    pid_t windowPid(Window window) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        pid_t pid = 0;
+        if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &items, &after, &data) == Success &&
+            data) {
+            if (type == XA_CARDINAL && format == 32 && items == 1)
+                pid = static_cast<pid_t>(*reinterpret_cast<unsigned long *>(data));
+            XFree(data);
+        }
+        return pid;
+    }
+
+    Display *display = nullptr;
+    Window root = 0;
+    Atom pidAtom = None, protocolsAtom = None, deleteAtom = None;
+};
+
+// ---- processes ----------------------------------------------------------------------------
+
+// Starts program with this process's environment, less QT_QPA_PLATFORM and KORVEX_SIM, plus
+// extra; its output goes to log.
+pid_t Spawn(const std::string &program, const std::vector<std::string> &extra,
+            const std::string &log, const std::string &argument = {}) {
+    std::vector<std::string> environment;
+    for (char **entry = environ; *entry; ++entry) {
+        const std::string item = *entry;
+        if (item.rfind("QT_QPA_PLATFORM=", 0) != 0 && item.rfind("KORVEX_SIM=", 0) != 0)
+            environment.push_back(item);
+    }
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    std::vector<char *> envp;
+    for (std::string &item : environment)
+        envp.push_back(item.data());
+    envp.push_back(nullptr);
+
+    std::string path = program, option = argument;
+    char *argv[] = {path.data(), option.empty() ? nullptr : option.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed)
+        Fail("cannot start " + program + ": " + std::strerror(failed));
+    return pid;
+}
+
+// Closes the program's window and waits for it to end; its peak resident set in KiB.
+long CloseAndReap(XServer &x, pid_t pid, Window window, const std::string &name) {
+    x.close(window);
+    const auto deadline = Clock::now() + milliseconds(10000);
+    for (;;) {
+        int status = 0;
+        rusage usage{};
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid) {
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                Fail(name + " did not exit with status 0 when its window was closed");
+            return usage.ru_maxrss;
+        }
+        if (Clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            Fail(name + " did not end within 10 s of its window being closed");
+        }
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+}
+
+// User + system time of every thread of the process so far, in nanoseconds.
+long long CpuNs(pid_t pid) {
+    long long total = 0;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto &task : std::filesystem::directory_iterator(tasks)) {
+        std::ifstream stat(task.path() / "schedstat");
+        long long onCpu = 0;
+        if (stat >> onCpu)
+            total += onCpu;
+    }
+    return total;
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
+void SleepUntil(Clock::time_point when) { std::this_thread::sleep_until(when); }
+
+std::string Run(const QString &program, const QStringList &arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        Fail("'" + program.toStdString() + " " + arguments.join(QLatin1Char(' ')).toStdString() +
+             "' failed: " + process.readAllStandardError().toStdString());
+    return process.readAllStandardOutput().toStdString();
+}
+
+// ---- the measurements ---------------------------------------------------------------------
+
+struct Options {
+    std::string adcview, bare, tickBench, work = ".";
+    int runs = 10;
+    int pollSeconds = 30;
+    int ticks = 200;
+};
+
+struct Figures {
+    std::vector<double> adcStartMs, bareStartMs, startRatio, textStartMs, textStartRatio;
+    std::vector<double> adcRssMiB, bareRssMiB, rssRatio, textRssMiB, textRssRatio;
+    std::vector<double> timerCpuMs, timerTickCpuUs;
+    std::vector<double> adcPollRssMiB, bareIdleRssMiB, pollRssRatio;
+    std::vector<double> adcCpuMs, bareCpuMs, tickCpuUs, corePercent;
+    std::vector<double> meanDevMs, medianDevMs, p99DevMs;
+    std::map<std::string, std::vector<double>> micro; // per-call time, in its own unit
+    std::map<std::string, std::string> microUnit;
+};
+
+const std::string SimulatedDevice = "slot0=0x8070:Simulated ADC";
+
+// One start-up of one program: exec to mapped (ms), and peak resident set (MiB).
+std::pair<double, double> StartOnce(XServer &x, const Options &o, const std::string &program,
+                                    const std::string &name, const std::string &argument = {}) {
+    const auto started = Clock::now();
+    const pid_t pid =
+        Spawn(program, {"KORVEX_SIM=" + SimulatedDevice}, o.work + "/" + name + ".log", argument);
+    Clock::time_point mapped;
+    const Window window = x.waitForMap(pid, mapped);
+    Sleep(SettleMs);
+    const long rssKiB = CloseAndReap(x, pid, window, name);
+    return {Ms(mapped - started), static_cast<double>(rssKiB) / 1024.0};
+}
+
+void MeasureStartup(XServer &x, const Options &o, Figures &f) {
+    StartOnce(x, o, o.adcview, "adcview"); // warm the page cache and the font cache; not counted
+    StartOnce(x, o, o.bare, "bare");
+    StartOnce(x, o, o.bare, "bare", "--text");
+    for (int run = 0; run < o.runs; ++run) {
+        std::pair<double, double> adc, bare, text;
+        if (run % 2 == 0) { // alternate the order
+            adc = StartOnce(x, o, o.adcview, "adcview");
+            bare = StartOnce(x, o, o.bare, "bare");
+            text = StartOnce(x, o, o.bare, "bare", "--text");
+        } else {
+            text = StartOnce(x, o, o.bare, "bare", "--text");
+            bare = StartOnce(x, o, o.bare, "bare");
+            adc = StartOnce(x, o, o.adcview, "adcview");
+        }
+        f.textStartMs.push_back(text.first);
+        f.textStartRatio.push_back(adc.first / text.first);
+        f.textRssMiB.push_back(text.second);
+        f.textRssRatio.push_back(adc.second / text.second);
+        f.adcStartMs.push_back(adc.first);
+        f.bareStartMs.push_back(bare.first);
+        f.startRatio.push_back(adc.first / bare.first);
+        f.adcRssMiB.push_back(adc.second);
+        f.bareRssMiB.push_back(bare.second);
+        f.rssRatio.push_back(adc.second / bare.second);
+        std::fprintf(stderr,
+                     "start-up run %d: adcview %.1f ms %.1f MiB, bare %.1f ms %.1f MiB, "
+                     "bare with text %.1f ms %.1f MiB\n",
+                     run + 1, adc.first, adc.second, bare.first, bare.second, text.first,
+                     text.second);
+    }
+}
+
+std::vector<long long> ReadScanTimes(const std::string &path) {
+    std::ifstream file(path);
+    std::vector<long long> times;
+    long long t = 0;
+    while (file >> t)
+        times.push_back(t);
+    return times;
+}
+
+void PollOnce(XServer &x, const Options &o, Figures &f, int run) {
+    const std::string record = o.work + "/scans-" + std::to_string(run + 1) + ".txt";
+    std::remove(record.c_str());
+
+    Clock::time_point seen;
+    const pid_t bare = Spawn(o.bare, {}, o.work + "/bare.log");
+    const Window bareWindow = x.waitForMap(bare, seen);
+    const pid_t timer = Spawn(o.bare, {}, o.work + "/bare.log", "--tick");
+    const Window timerWindow = x.waitForMap(timer, seen);
+    const pid_t adc = Spawn(o.adcview, {"KORVEX_SIM=" + SimulatedDevice + ";record=" + record},
+                            o.work + "/adcview.log");
+    const Window adcWindow = x.waitForMap(adc, seen);
+    Sleep(PollSettleMs);
+
+    // Go, by its key, as a user would press it.
+    const QString id = QString::number(adcWindow);
+    Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    const auto go = Clock::now();
+
+    SleepUntil(go + milliseconds(PollSettleMs));
+    const auto from = Clock::now();
+    const long long adc0 = CpuNs(adc), bare0 = CpuNs(bare), timer0 = CpuNs(timer);
+    SleepUntil(from + std::chrono::seconds(o.pollSeconds));
+    const long long adc1 = CpuNs(adc), bare1 = CpuNs(bare), timer1 = CpuNs(timer);
+    const auto to = Clock::now();
+
+    // Enough ticks for the period figures, with a margin.
+    SleepUntil(go + milliseconds(static_cast<int>((o.ticks + 1) * PeriodMs) + 600));
+    const double adcRss = static_cast<double>(CloseAndReap(x, adc, adcWindow, "adcview")) / 1024;
+    const double bareRss = static_cast<double>(CloseAndReap(x, bare, bareWindow, "bare")) / 1024;
+    CloseAndReap(x, timer, timerWindow, "bare --tick");
+
+    const std::vector<long long> scans = ReadScanTimes(record);
+    if (scans.size() < static_cast<std::size_t>(o.ticks) + 1)
+        Fail("run " + std::to_string(run + 1) + ": only " + std::to_string(scans.size()) +
+             " scans recorded in " + record + " (did Go reach the window?)");
+    const auto ticksInWindow = std::count_if(scans.begin(), scans.end(), [&](long long t) {
+        return t >= Ns(from) && t < Ns(to);
+    });
+    if (ticksInWindow == 0)
+        Fail("no tick in the CPU window");
+
+    const double window = Ms(to - from);
+    const double adcMs = static_cast<double>(adc1 - adc0) / 1e6;
+    const double bareMs = static_cast<double>(bare1 - bare0) / 1e6;
+    f.adcCpuMs.push_back(adcMs);
+    f.bareCpuMs.push_back(bareMs);
+    const double timerMs = static_cast<double>(timer1 - timer0) / 1e6;
+    f.timerCpuMs.push_back(timerMs);
+    f.timerTickCpuUs.push_back(timerMs * 1000 / static_cast<double>(ticksInWindow));
+    f.tickCpuUs.push_back((adcMs - bareMs) * 1000 / static_cast<double>(ticksInWindow));
+    f.corePercent.push_back((adcMs - bareMs) / window * 100);
+    f.adcPollRssMiB.push_back(adcRss);
+    f.bareIdleRssMiB.push_back(bareRss);
+    f.pollRssRatio.push_back(adcRss / bareRss);
+
+    std::vector<double> deviations, absolute;
+    double sum = 0;
+    for (int i = 1; i <= o.ticks; ++i) {
+        const double period = static_cast<double>(scans[i] - scans[i - 1]) / 1e6;
+        sum += period;
+        deviations.push_back(period - PeriodMs);
+        absolute.push_back(std::fabs(period - PeriodMs));
+    }
+    std::sort(absolute.begin(), absolute.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(o.ticks)));
+    f.meanDevMs.push_back(sum / o.ticks - PeriodMs);
+    f.medianDevMs.push_back(Summarise(deviations).median);
+    f.p99DevMs.push_back(absolute[rank - 1]);
+    std::fprintf(stderr,
+                 "polling run %d: CPU adcview %.2f ms, bare %.2f ms, bare with an empty timer "
+                 "%.2f ms over %.1f s (%ld ticks); period mean %+.4f ms, p99 |dev| %.3f ms\n",
+                 run + 1, adcMs, bareMs, timerMs, window / 1000, static_cast<long>(ticksInWindow),
+                 f.meanDevMs.back(), f.p99DevMs.back());
+}
+
+void MeasureMicro(const Options &o, Figures &f) {
+    const std::string json =
+        Run(QString::fromStdString(o.tickBench),
+            {QStringLiteral("--benchmark_repetitions=") + QString::number(o.runs),
+             QStringLiteral("--benchmark_format=json"), QStringLiteral("--benchmark_min_time=0.5")});
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json));
+    const QJsonArray benchmarks = document.object().value(QStringLiteral("benchmarks")).toArray();
+    for (const QJsonValue &value : benchmarks) {
+        const QJsonObject entry = value.toObject();
+        if (entry.value(QStringLiteral("run_type")).toString() != QStringLiteral("iteration"))
+            continue;
+        const std::string name = entry.value(QStringLiteral("run_name")).toString().toStdString();
+        f.micro[name].push_back(entry.value(QStringLiteral("cpu_time")).toDouble());
+        f.microUnit[name] = entry.value(QStringLiteral("time_unit")).toString().toStdString();
+    }
+    for (const char *name :
+         {"BM_Tick", "BM_TickAndRepaint", "BM_TickAndRepaintCold", "BM_ReadingText"})
+        if (f.micro[name].empty())
+            Fail(std::string("the in-process benchmark gave no ") + name);
+}
+
+// ---- the table ----------------------------------------------------------------------------
+
+std::string Show(const Stats &s, int decimals) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.*f [%.*f .. %.*f]", decimals, s.median, decimals, s.min,
+                  decimals, s.max);
+    return text;
+}
+
+std::string Show(const std::vector<double> &values, int decimals) {
+    return values.empty() ? "" : Show(Summarise(values), decimals);
+}
+
+void Row(const std::string &figure, const std::string &adcview, const std::string &baseline,
+         const std::string &result, const std::string &target = "", int verdict = -1) {
+    std::printf("| %-44s | %-26s | %-30s | %-30s | %-10s | %-6s |\n", figure.c_str(),
+                adcview.c_str(), baseline.c_str(), result.c_str(), target.c_str(),
+                verdict < 0 ? "" : verdict ? "met" : "MISSED");
+}
+
+std::string CpuModel() {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line))
+        if (line.rfind("model name", 0) == 0)
+            return line.substr(line.find(':') + 2);
+    return "unknown";
+}
+
+void PrintTable(const Options &o, const Figures &f) {
+    char date[64];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M %Z", std::localtime(&now));
+    std::printf("\nadcview benchmark, %s; %ld cores, %s; %s; Qt %s; Release build\n", date,
+                sysconf(_SC_NPROCESSORS_ONLN), CpuModel().c_str(),
+                QSysInfo::prettyProductName().toStdString().c_str(), qVersion());
+    std::printf("Each figure: median [min .. max] of %d runs, each run measuring adcview and its "
+                "baseline together.\n\n",
+                o.runs);
+    std::printf("| %-44s | %-26s | %-30s | %-30s | %-10s | %-6s |\n", "figure", "adcview",
+                "baseline", "result", "target", "");
+    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(),
+                std::string(28, '-').c_str(), std::string(32, '-').c_str(),
+                std::string(32, '-').c_str(), std::string(12, '-').c_str(),
+                std::string(8, '-').c_str());
+
+    const Stats startRatio = Summarise(f.startRatio);
+    Row("start-up, exec to mapped (ms)", Show(f.adcStartMs, 1), "bare " + Show(f.bareStartMs, 1),
+        "ratio " + Show(startRatio, 3), "<= 1.10 x", startRatio.median <= StartupRatioTarget);
+    Row("  the same, against a bare window with text", "",
+        "bare+text " + Show(f.textStartMs, 1), "ratio " + Show(f.textStartRatio, 3));
+    const Stats rssRatio = Summarise(f.rssRatio);
+    Row("peak resident memory (MiB)", Show(f.adcRssMiB, 1), "bare " + Show(f.bareRssMiB, 1),
+        "ratio " + Show(rssRatio, 3), "<= 1.10 x", rssRatio.median <= MemoryRatioTarget);
+    Row("  the same, against a bare window with text", "",
+        "bare+text " + Show(f.textRssMiB, 1), "ratio " + Show(f.textRssRatio, 3));
+    Row("peak resident memory, polling (MiB)", Show(f.adcPollRssMiB, 1),
+        "bare, idle " + Show(f.bareIdleRssMiB, 1), "ratio " + Show(f.pollRssRatio, 3));
+    Row("CPU over " + std::to_string(o.pollSeconds) + " s (ms)", "polling " + Show(f.adcCpuMs, 1),
+        "bare, idle " + Show(f.bareCpuMs, 1), "per tick " + Show(f.tickCpuUs, 1) + " us");
+    Row("  an empty 200 ms timer in a bare window", "", "timer " + Show(f.timerCpuMs, 1),
+        "per tick " + Show(f.timerTickCpuUs, 1) + " us");
+    const Stats core = Summarise(f.corePercent);
+    Row("polling cost (% of one core)", "", "", Show(core, 3), "<= 0.2 %",
+        core.median <= PollingCoreTarget);
+    const Stats meanDev = Summarise(f.meanDevMs);
+    Row("tick period: mean - 200 ms (ms)", "", "", Show(meanDev, 4), "within 0.1",
+        std::fabs(meanDev.median) <= MeanPeriodTarget);
+    Row("tick period: median deviation (ms)", "", "", Show(f.medianDevMs, 4));
+    const Stats p99 = Summarise(f.p99DevMs);
+    Row("tick period: p99 abs. deviation (ms)", "", "", Show(p99, 3), "<= 2",
+        p99.median <= P99DeviationTarget);
+    Row("one tick in-process (" + f.microUnit.at("BM_Tick") + ")", "", "",
+        Show(f.micro.at("BM_Tick"), 2));
+    Row("one tick and its repaint (" + f.microUnit.at("BM_TickAndRepaint") + ")", "", "",
+        Show(f.micro.at("BM_TickAndRepaint"), 2));
+    Row("  the same, caches cold (" + f.microUnit.at("BM_TickAndRepaintCold") + ")", "", "",
+        Show(f.micro.at("BM_TickAndRepaintCold"), 2));
+    const Stats text = Summarise(f.micro.at("BM_ReadingText"));
+    Row("ReadingText (" + f.microUnit.at("BM_ReadingText") + " per call)", "", "", Show(text, 1),
+        "<= 200 ns", text.median <= ReadingTextTarget);
+}
+
+Options Parse(int argc, char **argv) {
+    Options o;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto number = [&](int &target) {
+            if (i + 1 >= argc || (target = std::atoi(argv[++i])) <= 0)
+                Fail(arg + " needs a positive number");
+        };
+        if (arg == "--runs")
+            number(o.runs);
+        else if (arg == "--poll-seconds")
+            number(o.pollSeconds);
+        else if (arg == "--ticks")
+            number(o.ticks);
+        else if (arg == "--work" && i + 1 < argc)
+            o.work = argv[++i];
+        else
+            positional.push_back(arg);
+    }
+    if (positional.size() != 3)
+        Fail("usage: adcbench ADCVIEW BARE_WINDOW TICK_BENCH [--runs N] [--poll-seconds S] "
+             "[--ticks T] [--work DIR]");
+    o.adcview = positional[0];
+    o.bare = positional[1];
+    o.tickBench = positional[2];
+    if (o.ticks * PeriodMs < (o.pollSeconds + 1) * 1000.0)
+        Fail("--ticks must cover the polling window");
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const Options options = Parse(argc, argv);
+    Figures figures;
+    XServer x;
+
+    std::fprintf(stderr, "adcbench: in-process costs\n");
+    MeasureMicro(options, figures);
+    std::fprintf(stderr, "adcbench: start-up and memory, %d runs\n", options.runs);
+    MeasureStartup(x, options, figures);
+    std::fprintf(stderr, "adcbench: polling, %d runs of %.0f s\n", options.runs,
+                 (options.ticks + 1) * PeriodMs / 1000 + 2);
+    for (int run = 0; run < options.runs; ++run)
+        PollOnce(x, options, figures, run);
+
+    PrintTable(options, figures);
+    return 0;
+}

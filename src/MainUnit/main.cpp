@@ -17,7 +17,9 @@ int main(int, char **argv) {
     // Without shared-memory images on X11: each repaint of the rows would otherwise first wait
     // for the X server to finish reading the last one, a round trip through Qt's reader thread
     // at every reading that costs more than sending so small a window's pixels over the socket.
-    qputenv("QT_XCB_NO_MITSHM", "1");
+    // A value the user set stays theirs.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication application(qtArgc, qtArgv);
 
     ReadDecimalSeparator();

@@ -106,7 +106,10 @@ class Program:
             if application is None:
                 return None
             application.clear_cache()
+            # A window that is going away (the dialog, as the main window opens) reads as None.
             for window in application:
+                if window is None:
+                    continue
                 if window.name == title and window.getState().contains(pyatspi.STATE_SHOWING):
                     return window
             return None
@@ -116,7 +119,8 @@ class Program:
     def window_titles(self):
         application = self.application()
         application.clear_cache()
-        return {w.name for w in application if w.getState().contains(pyatspi.STATE_SHOWING)}
+        return {w.name for w in application
+                if w is not None and w.getState().contains(pyatspi.STATE_SHOWING)}
 
     def stop(self):
         self.process.terminate()

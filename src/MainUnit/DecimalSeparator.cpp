@@ -22,6 +22,10 @@ void ReadDecimalSeparator() {
 }
 
 void ReadDecimalSeparator(const QLocale &locale) {
-    Current = SeparatorFromSetting(locale.decimalPoint());
+    UseDecimalSeparatorSetting(locale.decimalPoint());
+}
+
+void UseDecimalSeparatorSetting(const QString &setting) {
+    Current = SeparatorFromSetting(setting);
     Read = true;
 }

@@ -16,3 +16,5 @@ QChar CurrentDecimalSeparator();
 // Re-reads the separator from a locale (by default the system's).
 void ReadDecimalSeparator();
 void ReadDecimalSeparator(const QLocale &locale);
+// Takes the separator from a setting as the system states it.
+void UseDecimalSeparatorSetting(const QString &setting);

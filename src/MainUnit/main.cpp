@@ -4,6 +4,7 @@
 #include "MainUnit.h"
 #include "RegionalSettings.h"
 #include "forms/Termination.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -14,12 +15,7 @@ int main(int, char **argv) {
     char programName[] = "adcview";
     int qtArgc = 1;
     char *qtArgv[] = {argv && argv[0] ? argv[0] : programName, nullptr};
-    // Without shared-memory images on X11: each repaint of the rows would otherwise first wait
-    // for the X server to finish reading the last one, a round trip through Qt's reader thread
-    // at every reading that costs more than sending so small a window's pixels over the socket.
-    // A value the user set stays theirs.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
+    PreparePlatform();
     QApplication application(qtArgc, qtArgv);
 
     ReadDecimalSeparator();

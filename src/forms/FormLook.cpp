@@ -1,5 +1,7 @@
 #include "FormLook.h"
 
+#include "platform/Platform.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
@@ -9,16 +11,14 @@
 
 namespace {
 const char DesignedFamily[] = "MS Sans Serif";
-// Closest in metrics of what Debian ships; fontconfig alone would pick DejaVu Sans, far wider.
-const char SubstituteFamily[] = "Liberation Sans";
 constexpr int DesignedPixelSize = 11;
 } // namespace
 
 void ApplyDesignedLook(QWidget *form) {
-    if (QFont::substitute(QString::fromLatin1(DesignedFamily)) ==
-        QString::fromLatin1(DesignedFamily))
-        QFont::insertSubstitution(QString::fromLatin1(DesignedFamily),
-                                  QString::fromLatin1(SubstituteFamily));
+    const QString substitute = DesignedFaceSubstitute();
+    if (!substitute.isEmpty() && QFont::substitute(QString::fromLatin1(DesignedFamily)) ==
+                                     QString::fromLatin1(DesignedFamily))
+        QFont::insertSubstitution(QString::fromLatin1(DesignedFamily), substitute);
     QFont font{QString::fromLatin1(DesignedFamily)};
     font.setPixelSize(DesignedPixelSize);
     font.setWeight(QFont::Normal);

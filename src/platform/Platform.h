@@ -1,0 +1,21 @@
+// What adcview does differently on each system it runs on. Each system's answers live in a folder
+// of its own (linux/, windows/), and the build compiles the one for its target.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QObject;
+
+// Called first in main(), before the application object exists.
+void PreparePlatform();
+
+// The face that stands in for the designed "MS Sans Serif" where the system lacks it; empty where
+// the system has the face itself.
+QString DesignedFaceSubstitute();
+
+// Listens, for as long as owner lives, for announcements of changed regional settings that Qt
+// does not pass on as QEvent::LocaleChange, and calls changed with the decimal separator as the
+// new settings give it (possibly longer than one character).
+using RegionChanged = std::function<void(const QString &decimalSeparator)>;
+void ListenForRegionalSettings(QObject *owner, RegionChanged changed);

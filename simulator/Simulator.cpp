@@ -69,7 +69,7 @@ const sim::SimDevice *Resolve(std::uint32_t deviceIndex) {
 
 extern "C" {
 
-uint32_t GetDevices(void) {
+uint32_t KORVEX_CALL GetDevices(void) {
     uint32_t mask = 0;
     for (int slot = 0; slot < sim::SlotCount; ++slot)
         if (State().config.devices[slot])
@@ -77,8 +77,8 @@ uint32_t GetDevices(void) {
     return mask;
 }
 
-uint32_t QueryDeviceInfo(uint32_t deviceIndex, uint32_t *productId, uint32_t *nameSize, char *name,
-                         uint32_t *dioBytes, uint32_t *counters) {
+uint32_t KORVEX_CALL QueryDeviceInfo(uint32_t deviceIndex, uint32_t *productId, uint32_t *nameSize,
+                                     char *name, uint32_t *dioBytes, uint32_t *counters) {
     const sim::SimDevice *device = Resolve(deviceIndex);
     if (!device)
         return NoSuchDevice;
@@ -98,11 +98,11 @@ uint32_t QueryDeviceInfo(uint32_t deviceIndex, uint32_t *productId, uint32_t *na
     return 0;
 }
 
-uint32_t DACSetBoardRange(uint32_t deviceIndex, uint32_t) {
+uint32_t KORVEX_CALL DACSetBoardRange(uint32_t deviceIndex, uint32_t) {
     return Resolve(deviceIndex) ? 0 : NoSuchDevice;
 }
 
-uint32_t ADC_GetScan(uint32_t deviceIndex, uint16_t *counts) {
+uint32_t KORVEX_CALL ADC_GetScan(uint32_t deviceIndex, uint16_t *counts) {
     SimState &state = State();
     if (state.record) {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();

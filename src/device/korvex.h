@@ -5,6 +5,9 @@
  * so any build of the library with these four C functions (the maker's, the simulator in
  * simulator/, or a test double) drops in through the library path.
  *
+ * On Windows the library is korvex.dll, bound the same way through its import library when the
+ * program starts; the maker's DLL in the program's folder takes the simulator's place.
+ *
  * Widths: every value is 32 bits unless stated; counts are 16 bits; names are 8-bit characters.
  * All calls come from one thread, one at a time.
  */
@@ -12,6 +15,21 @@
 #define KORVEX_H
 
 #include <stdint.h>
+
+/*
+ * Calling convention. Windows DLLs of this kind export their functions with the standard Windows
+ * convention (__stdcall), named here explicitly. Only x86-64 is built for Windows: there a single
+ * convention exists, the compiler treats __stdcall as it, and the names stay undecorated. A 32-bit
+ * build would have to match the maker's DLL exactly, so it is refused rather than guessed.
+ */
+#if defined(_WIN32)
+#if !defined(_WIN64)
+#error "Only 64-bit (x86-64) Windows builds are supported"
+#endif
+#define KORVEX_CALL __stdcall
+#else
+#define KORVEX_CALL
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -37,7 +55,7 @@ extern "C" {
  * Mask of present devices: bit i set means a device at slot i. Bits above
  * KORVEX_DEVICE_SLOT_COUNT - 1 carry no meaning for callers and must be ignored.
  */
-uint32_t GetDevices(void);
+uint32_t KORVEX_CALL GetDevices(void);
 
 /*
  * Describes the device at deviceIndex (a slot 0 to 7, or KORVEX_AUTO_DEVICE_INDEX).
@@ -53,18 +71,18 @@ uint32_t GetDevices(void);
  * A well-behaved library writes at most the capacity and returns a length no larger than it;
  * callers clamp the returned length to the capacity all the same.
  */
-uint32_t QueryDeviceInfo(uint32_t deviceIndex, uint32_t *productId, uint32_t *nameSize, char *name,
-                         uint32_t *dioBytes, uint32_t *counters);
+uint32_t KORVEX_CALL QueryDeviceInfo(uint32_t deviceIndex, uint32_t *productId, uint32_t *nameSize,
+                                     char *name, uint32_t *dioBytes, uint32_t *counters);
 
 /* Sets the analogue range of deviceIndex. adcview passes range code 2 and ignores the result. */
-uint32_t DACSetBoardRange(uint32_t deviceIndex, uint32_t rangeCode);
+uint32_t KORVEX_CALL DACSetBoardRange(uint32_t deviceIndex, uint32_t rangeCode);
 
 /*
  * Reads one scan of deviceIndex's analogue inputs into counts: entry n holds channel n.
  * Writes at most KORVEX_SCAN_MAX_COUNTS entries. Returns 0 on success, else an error code;
  * after a failure counts must not be read.
  */
-uint32_t ADC_GetScan(uint32_t deviceIndex, uint16_t *counts);
+uint32_t KORVEX_CALL ADC_GetScan(uint32_t deviceIndex, uint16_t *counts);
 
 #ifdef __cplusplus
 }

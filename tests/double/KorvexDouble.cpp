@@ -24,13 +24,13 @@ std::vector<KorvexCall> KorvexDouble::callsOf(KorvexCall::Kind kind) const {
 
 extern "C" {
 
-uint32_t GetDevices(void) {
+uint32_t KORVEX_CALL GetDevices(void) {
     Korvex().calls.push_back({KorvexCall::Kind::GetDevices});
     return Korvex().deviceMask;
 }
 
-uint32_t QueryDeviceInfo(uint32_t deviceIndex, uint32_t *productId, uint32_t *nameSize, char *name,
-                         uint32_t *dioBytes, uint32_t *counters) {
+uint32_t KORVEX_CALL QueryDeviceInfo(uint32_t deviceIndex, uint32_t *productId, uint32_t *nameSize,
+                                     char *name, uint32_t *dioBytes, uint32_t *counters) {
     KorvexCall call{KorvexCall::Kind::QueryDeviceInfo, deviceIndex};
     call.productIdGiven = productId != nullptr;
     call.nameSizeGiven = nameSize != nullptr;
@@ -60,14 +60,14 @@ uint32_t QueryDeviceInfo(uint32_t deviceIndex, uint32_t *productId, uint32_t *na
     return answer.result;
 }
 
-uint32_t DACSetBoardRange(uint32_t deviceIndex, uint32_t rangeCode) {
+uint32_t KORVEX_CALL DACSetBoardRange(uint32_t deviceIndex, uint32_t rangeCode) {
     KorvexCall call{KorvexCall::Kind::DACSetBoardRange, deviceIndex};
     call.rangeCode = rangeCode;
     Korvex().calls.push_back(call);
     return Korvex().rangeResult;
 }
 
-uint32_t ADC_GetScan(uint32_t deviceIndex, uint16_t *counts) {
+uint32_t KORVEX_CALL ADC_GetScan(uint32_t deviceIndex, uint16_t *counts) {
     Korvex().calls.push_back({KorvexCall::Kind::ADC_GetScan, deviceIndex});
     return Korvex().scan ? Korvex().scan(deviceIndex, counts) : 1;
 }

@@ -4,12 +4,12 @@
 
 extern "C" {
 
-uint32_t GetDevices(void) {
+uint32_t KORVEX_CALL GetDevices(void) {
     return 1;
 }
 
-uint32_t QueryDeviceInfo(uint32_t, uint32_t *productId, uint32_t *nameSize, char *, uint32_t *,
-                         uint32_t *) {
+uint32_t KORVEX_CALL QueryDeviceInfo(uint32_t, uint32_t *productId, uint32_t *nameSize, char *,
+                                     uint32_t *, uint32_t *) {
     if (productId)
         *productId = 0x8070;
     if (nameSize)
@@ -17,7 +17,7 @@ uint32_t QueryDeviceInfo(uint32_t, uint32_t *productId, uint32_t *nameSize, char
     return 0;
 }
 
-uint32_t DACSetBoardRange(uint32_t, uint32_t) {
+uint32_t KORVEX_CALL DACSetBoardRange(uint32_t, uint32_t) {
     return 0;
 }
 

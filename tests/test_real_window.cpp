@@ -31,8 +31,16 @@ bool IsDark(QRgb pixel) {
     return qGray(pixel) < 100;
 }
 
+// This build's adcview, or another build that ADCVIEW_PROGRAM names, run under the command in
+// ADCVIEW_PROGRAM_WRAPPER (Wine, for adcview.exe).
 QString Program() {
-    return QStringLiteral(ADCVIEW_BINARY);
+    const QString named = qEnvironmentVariable("ADCVIEW_PROGRAM");
+    return named.isEmpty() ? QStringLiteral(ADCVIEW_BINARY) : named;
+}
+
+QStringList Wrapper() {
+    return qEnvironmentVariable("ADCVIEW_PROGRAM_WRAPPER")
+        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 // Without a window manager nothing but the program itself places its windows.
@@ -65,7 +73,7 @@ class RealWindowTest : public QObject {
 };
 
 void RealWindowTest::automaticDeviceOpensTheMainWindow() {
-    RealProgram adcview(Program());
+    RealProgram adcview(Program(), Wrapper());
     // The program takes no command line; Qt's own options would move it off this screen.
     adcview.setArguments({QStringLiteral("-platform"), QStringLiteral("offscreen"),
                           QStringLiteral("-reverse"), QStringLiteral("--help")});
@@ -91,7 +99,7 @@ void RealWindowTest::automaticDeviceOpensTheMainWindow() {
 }
 
 void RealWindowTest::dialogClosedEndsWithoutMainWindow() {
-    RealProgram adcview(Program());
+    RealProgram adcview(Program(), Wrapper());
     adcview.setEnvironment(QStringLiteral("KORVEX_SIM"),
                            QStringLiteral("slot3=0x8070:Bench ADC;auto=none"));
     QVERIFY(adcview.start());
@@ -111,7 +119,7 @@ void RealWindowTest::dialogClosedEndsWithoutMainWindow() {
 }
 
 void RealWindowTest::dialogGoOpensTheMainWindow() {
-    RealProgram adcview(Program());
+    RealProgram adcview(Program(), Wrapper());
     adcview.setEnvironment(QStringLiteral("KORVEX_SIM"),
                            QStringLiteral("slot0=0x8036:First;slot1=0x1:Other;auto=none"));
     QVERIFY(adcview.start());
@@ -126,7 +134,7 @@ void RealWindowTest::dialogGoOpensTheMainWindow() {
 }
 
 void RealWindowTest::pollingMovesTheBars() {
-    RealProgram adcview(Program());
+    RealProgram adcview(Program(), Wrapper());
     QVERIFY(adcview.start());
     const unsigned long window = adcview.waitForWindow(MainTitle);
     QVERIFY(window);
@@ -159,7 +167,7 @@ void RealWindowTest::pollingMovesTheBars() {
 }
 
 void RealWindowTest::scanErrorShowsTheBoxAndStops() {
-    RealProgram adcview(Program());
+    RealProgram adcview(Program(), Wrapper());
     adcview.setEnvironment(QStringLiteral("KORVEX_SIM"),
                            QStringLiteral("slot0=0x8070:Bench ADC;error=0xFFFFFFFF@3"));
     QVERIFY(adcview.start());

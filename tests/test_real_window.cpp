@@ -112,7 +112,8 @@ void RealWindowTest::automaticDeviceOpensTheMainWindow() {
     QCOMPARE(adcview.waitForExit(), 0);
     // The main window is the only one the program ever showed: no dialog, not even for a moment.
     const auto windows = mapped.seen();
-    QVERIFY2(windows.size() == 1 && Is(windows[0], MainTitle, MainSize), qPrintable(Describe(windows)));
+    QVERIFY2(windows.size() == 1 && Is(windows[0], MainTitle, MainSize),
+             qPrintable(Describe(windows)));
 }
 
 void RealWindowTest::dialogClosedEndsWithoutMainWindow() {

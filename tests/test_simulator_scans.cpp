@@ -38,9 +38,8 @@ void SimulatorScansTest::onlyTheNamedScanFails() {
             QCOMPARE(result, Code);
             continue;
         }
-        QVERIFY2(result == 0, qPrintable(QStringLiteral("scan %1 failed with %2")
-                                             .arg(scan)
-                                             .arg(result)));
+        QVERIFY2(result == 0,
+                 qPrintable(QStringLiteral("scan %1 failed with %2").arg(scan).arg(result)));
         // Both channels written, from the first scan on, and the signals move between scans.
         QVERIFY2(counts[0] != Unwritten && counts[1] != Unwritten,
                  qPrintable(QStringLiteral("scan %1 left a channel unwritten").arg(scan)));

@@ -50,8 +50,8 @@ QList<MappedWindows::Window> MappedWindows::seen() {
         else if (event.type == ConfigureNotify && event.xconfigure.event == root)
             sizes[event.xconfigure.window] = QSize(event.xconfigure.width, event.xconfigure.height);
         else if (event.type == MapNotify && event.xmap.event == root)
-            mapped.append({event.xmap.window, sizes[event.xmap.window],
-                           NameOf(display, event.xmap.window)});
+            mapped.append(
+                {event.xmap.window, sizes[event.xmap.window], NameOf(display, event.xmap.window)});
     }
     return mapped;
 }

@@ -52,6 +52,7 @@ class DetectFormTest : public QObject {
     void compatibleAtSlot0_GoAlone();
     void productIdsFlagged();
     void redetectClearsSelection();
+    void goTakesTheSelectedRowNotTheCurrentOne();
     void deviceRemovedBetweenSurveys();
     void layoutAsDesigned();
     void keys();
@@ -144,6 +145,36 @@ void DetectFormTest::redetectClearsSelection() {
     form.GoButton->click();
     QCOMPARE(beeps.count(), 1);
     QVERIFY(form.isVisible());
+}
+
+// The list's current row and its selected row can differ; Go goes by the selection alone.
+void DetectFormTest::goTakesTheSelectedRowNotTheCurrentOne() {
+    ScriptSlot(2, 0x8070, "Usable");
+    BeepCounter beeps;
+    TDetectForm form(nullptr);
+    ModalDriver driver([&](QWidget *) {
+        // Ctrl+click on the selected row deselects it, and it stays the current row.
+        Select(form, 2);
+        QTest::mouseClick(form.DeviceList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          form.DeviceList->visualItemRect(form.DeviceList->item(2)).center());
+        QCOMPARE(form.DeviceList->currentRow(), 2);
+        QCOMPARE(SelectedRow(form), -1);
+        form.GoButton->click(); // nothing selected
+        QCOMPARE(beeps.count(), 1);
+        QVERIFY(form.isVisible());
+
+        // Selected again, then the current row moved to an empty slot without selecting it.
+        Select(form, 2);
+        form.DeviceList->selectionModel()->setCurrentIndex(form.DeviceList->model()->index(0, 0),
+                                                           QItemSelectionModel::NoUpdate);
+        QCOMPARE(form.DeviceList->currentRow(), 0);
+        QCOMPARE(SelectedRow(form), 2);
+        form.GoButton->click();
+    });
+    QCOMPARE(form.exec(), int(QDialog::Accepted));
+    QCOMPARE(form.SelectedDevice, 2);
+    QCOMPARE(beeps.count(), 1);
+    QVERIFY(!driver.guardFired());
 }
 
 void DetectFormTest::deviceRemovedBetweenSurveys() {

@@ -262,6 +262,16 @@ void MainFormTest::scrollBarOnlyBelow36Pixels() {
         QVERIFY(bar->hasTracking());
         QVERIFY(!form.ScrollBox1->horizontalScrollBar()->isVisible());
     }
+    // With only a few pixels visible an arrow step still moves the rows, a pixel at a time.
+    for (const int visible : {9, 5, 1}) {
+        form.resize(684, visible + border);
+        QTRY_COMPARE(form.ScrollBox1->viewport()->height(), visible);
+        bar->setValue(0);
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(bar->value(), 1);
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QVERIFY(bar->value() > 1);
+    }
     // Both panels scroll together.
     bar->setValue(bar->maximum());
     QCOMPARE(form.VoltPanel->mapTo(&form, QPoint()).y(),

@@ -1,5 +1,6 @@
 // The real adcview binary, with the simulated device library, in a real X window.
 
+#include "MappedWindows.h"
 #include "RealProgram.h"
 
 #include <QtTest>
@@ -29,6 +30,25 @@ bool IsLime(QRgb pixel) {
 }
 bool IsDark(QRgb pixel) {
     return qGray(pixel) < 100;
+}
+
+const QSize MainSize(684, 117);
+const QSize DialogSize(376, 169);
+
+// By title, or by size for a window that was gone before its title could be read.
+bool Is(const MappedWindows::Window &window, const QString &title, QSize size) {
+    return window.title == title || (window.title.isEmpty() && window.size == size);
+}
+
+QString Describe(const QList<MappedWindows::Window> &windows) {
+    QStringList described;
+    for (const auto &window : windows)
+        described << QStringLiteral("0x%1 \"%2\" %3x%4")
+                         .arg(window.id, 0, 16)
+                         .arg(window.title)
+                         .arg(window.size.width())
+                         .arg(window.size.height());
+    return QStringLiteral("mapped: ") + described.join(QStringLiteral(", "));
 }
 
 // This build's adcview, or another build that ADCVIEW_PROGRAM names, run under the command in
@@ -73,6 +93,7 @@ class RealWindowTest : public QObject {
 };
 
 void RealWindowTest::automaticDeviceOpensTheMainWindow() {
+    MappedWindows mapped;
     RealProgram adcview(Program(), Wrapper());
     // The program takes no command line; Qt's own options would move it off this screen.
     adcview.setArguments({QStringLiteral("-platform"), QStringLiteral("offscreen"),
@@ -80,6 +101,7 @@ void RealWindowTest::automaticDeviceOpensTheMainWindow() {
     QVERIFY(adcview.start());
     const unsigned long window = adcview.waitForWindow(MainTitle);
     QVERIFY(window);
+    mapped.seen(); // reads the window's title while it is there
     QVERIFY(!adcview.windowExists(DialogTitle));
 
     QImage shot;
@@ -96,15 +118,21 @@ void RealWindowTest::automaticDeviceOpensTheMainWindow() {
 
     QVERIFY(adcview.close(window));
     QCOMPARE(adcview.waitForExit(), 0);
+    // The main window is the only one the program ever showed: no dialog, not even for a moment.
+    const auto windows = mapped.seen();
+    QVERIFY2(windows.size() == 1 && Is(windows[0], MainTitle, MainSize),
+             qPrintable(Describe(windows)));
 }
 
 void RealWindowTest::dialogClosedEndsWithoutMainWindow() {
+    MappedWindows mapped; // from before the program starts: a window shown for a moment counts
     RealProgram adcview(Program(), Wrapper());
     adcview.setEnvironment(QStringLiteral("KORVEX_SIM"),
                            QStringLiteral("slot3=0x8070:Bench ADC;auto=none"));
     QVERIFY(adcview.start());
     const unsigned long dialog = adcview.waitForWindow(DialogTitle);
     QVERIFY(dialog);
+    mapped.seen(); // reads the dialog's title while it is there
     QVERIFY(!adcview.windowExists(MainTitle));
     const QImage shot = adcview.grab(dialog);
     shot.save(QStringLiteral("real-window-dialog.png"));
@@ -116,6 +144,10 @@ void RealWindowTest::dialogClosedEndsWithoutMainWindow() {
     QVERIFY(adcview.windowExists(DialogTitle));
     QVERIFY(adcview.close(dialog));
     QCOMPARE(adcview.waitForExit(), 0);
+    // Closing the dialog ends the program before its main window is ever mapped.
+    const auto windows = mapped.seen();
+    QVERIFY2(windows.size() == 1 && Is(windows[0], DialogTitle, DialogSize),
+             qPrintable(Describe(windows)));
 }
 
 void RealWindowTest::dialogGoOpensTheMainWindow() {
@@ -176,6 +208,7 @@ void RealWindowTest::scanErrorShowsTheBoxAndStops() {
     QVERIFY(adcview.key(window, QStringLiteral("Return")));
     const unsigned long box = adcview.waitForWindow(QStringLiteral("ADC_GetScan Error"), 5000);
     QVERIFY(box);
+    QTest::qWait(200); // the window beneath repaints once more as it loses the focus
     const QImage beneath = adcview.grab(window);
     QTest::qWait(600);
     QCOMPARE(adcview.grab(window), beneath);             // polling stopped before the box showed

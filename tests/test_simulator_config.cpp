@@ -49,6 +49,9 @@ void SimulatorConfigTest::itemsSetTheDevices() {
     const auto empty = sim::ParseSimConfig("", error);
     QVERIFY(empty && !empty->autoSlot && !empty->devices[0]);
     QVERIFY(sim::ParseSimConfig("slot1=1:" + std::string(256, 'n'), error).has_value());
+    const auto longestDelay = sim::ParseSimConfig("delay=10000", error); // the largest allowed
+    QVERIFY2(longestDelay.has_value(), error.c_str());
+    QCOMPARE(longestDelay->delayMs, 10000u);
 }
 
 void SimulatorConfigTest::malformed_data() {

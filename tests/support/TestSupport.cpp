@@ -8,8 +8,53 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
+
+namespace {
+// Drivers armed whose modal window has not come yet: a modal window that shows while there are
+// none was not expected by the test.
+int WaitingDrivers = 0;
+
+// What an unexpected modal window says: its title and every text a person would read on it.
+QString Describe(const QWidget *window) {
+    QStringList shown{QStringLiteral("title \"%1\"").arg(window->windowTitle())};
+    for (const QLabel *label : window->findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+            shown << QStringLiteral("text \"%1\"").arg(label->text());
+    for (const QPlainTextEdit *edit : window->findChildren<QPlainTextEdit *>())
+        shown << QStringLiteral("text \"%1\"").arg(edit->toPlainText());
+    return shown.join(QStringLiteral(", "));
+}
+
+// A modal window no driver waits for would block the test in its exec() until ctest's time
+// limit; end the test at once instead, with what the window showed.
+class UnexpectedModalCatcher : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            const auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && widget->isModal() && WaitingDrivers == 0)
+                qFatal("a modal window came up that the test did not expect: %s",
+                       qPrintable(Describe(widget)));
+        }
+        return false;
+    }
+};
+
+void CatchUnexpectedModals() {
+    QCoreApplication::instance()->installEventFilter(
+        new UnexpectedModalCatcher(QCoreApplication::instance()));
+}
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(CatchUnexpectedModals)
 
 void ResetProgramState() {
     Korvex().reset();
@@ -28,23 +73,33 @@ struct ModalDriver::State {
     int guardMs = 0;
     bool ran = false;
     bool guardFired = false;
+    bool waiting = true; // counted in WaitingDrivers
+
+    void stopWaiting() {
+        if (waiting)
+            --WaitingDrivers;
+        waiting = false;
+    }
 };
 
 ModalDriver::ModalDriver(std::function<void(QWidget *)> action, int guardMs) : state(new State) {
     state->action = std::move(action);
     state->guardMs = guardMs;
     state->clock.start();
+    ++WaitingDrivers;
     state->poll.setInterval(10);
     QObject::connect(&state->poll, &QTimer::timeout, [s = state] {
         QWidget *modal = QApplication::activeModalWidget();
         if (modal && modal->isVisible() && !s->ran) {
             s->ran = true;
+            s->stopWaiting();
             s->clock.restart();
             s->action(modal);
             return;
         }
         if (s->clock.elapsed() > s->guardMs) {
             s->poll.stop();
+            s->stopWaiting();
             if (modal) {
                 s->guardFired = true;
                 if (auto *dialog = qobject_cast<QDialog *>(modal))
@@ -58,6 +113,7 @@ ModalDriver::ModalDriver(std::function<void(QWidget *)> action, int guardMs) : s
 }
 
 ModalDriver::~ModalDriver() {
+    state->stopWaiting();
     delete state;
 }
 

@@ -13,7 +13,8 @@ void ResetProgramState();
 
 // Arms a one-shot action for the next modal window (a dialog's or message box's exec()). If none
 // appears within guardMs the guard gives up; if the action leaves the window open, the guard
-// rejects it after guardMs so a failing test fails instead of hanging.
+// rejects it after guardMs so a failing test fails instead of hanging. A modal window that comes
+// while no driver waits for one ends the test at once, printing the window's title and text.
 class ModalDriver {
   public:
     explicit ModalDriver(std::function<void(QWidget *)> action, int guardMs = 5000);

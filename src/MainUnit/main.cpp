@@ -4,6 +4,7 @@
 #include "MainUnit.h"
 #include "RegionalSettings.h"
 #include "forms/Termination.h"
+#include "platform/WindowSystemStart.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -20,7 +21,10 @@ int main(int, char **argv) {
     // A value the user set stays theirs.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    // Where no window can be opened (no display), one line and status 1, not Qt's abort.
+    WindowSystemStart windowSystem;
     QApplication application(qtArgc, qtArgv);
+    windowSystem.opened();
 
     ReadDecimalSeparator();
     // Listening for changed settings starts once the loop runs: it is no part of start-up's cost.

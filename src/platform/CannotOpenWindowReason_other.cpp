@@ -1,0 +1,7 @@
+// Elsewhere the platform opens without a display to name; if it ever fails, Qt's own report
+// (a message box on Windows) stands.
+#include "WindowSystemStart.h"
+
+std::optional<QString> CannotOpenWindowReason(const std::vector<PlatformMessage> &) {
+    return std::nullopt;
+}

@@ -10,7 +10,7 @@
 // Held while QApplication is constructed: Qt's messages from that time are held back, shown as
 // they were once the platform is open, or turned into the one line if it could not be opened.
 class WindowSystemStart {
-public:
+  public:
     WindowSystemStart();
     ~WindowSystemStart();
     WindowSystemStart(const WindowSystemStart &) = delete;

@@ -5,6 +5,7 @@
 #include "RegionalSettings.h"
 #include "forms/Termination.h"
 #include "platform/Platform.h"
+#include "platform/WindowSystemStart.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -16,7 +17,10 @@ int main(int, char **argv) {
     int qtArgc = 1;
     char *qtArgv[] = {argv && argv[0] ? argv[0] : programName, nullptr};
     PreparePlatform();
+    // Where no window can be opened (no display), one line and status 1, not Qt's abort.
+    WindowSystemStart windowSystem;
     QApplication application(qtArgc, qtArgv);
+    windowSystem.opened();
 
     ReadDecimalSeparator();
     // Listening for changed settings starts once the loop runs: it is no part of start-up's cost.

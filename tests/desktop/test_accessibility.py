@@ -8,142 +8,25 @@ selected through AT-SPI actions, as a screen reader user does.
 """
 
 import argparse
-import os
-import re
-import subprocess
 import sys
 import time
 import unittest
 
-from gi.repository import Gio, GLib
+import atspi_view
+from atspi_view import (COUNTS, CONTROLS, MAIN, READING, READINGS, ROWS, UNNAMED_ROLES, act,
+                        read_tree, wait_for)
 
 PROGRAM = None
-pyatspi = None
-
-# The objects Qt adds inside a scroll area (viewports, scroll bar containers, scroll bars) carry no
-# name; a screen reader passes over them by their role.
-UNNAMED_ROLES = {"filler", "scroll bar"}
-READING = re.compile(r"^Ch (\d): ([0-9A-F]{4}) Counts, (\d)\.(\d{4}) Volts$")
 
 
-def switch_accessibility_on():
-    """What a desktop's accessibility switch, or a screen reader starting up, does."""
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                  GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
-                  None, Gio.DBusCallFlags.NONE, -1, None)
-
-
-def wait_for(what, probe, timeout=10.0):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError("timed out waiting for " + what)
-        time.sleep(0.1)
-
-
-class Node:
-    """One accessible object as read at one moment."""
-
-    def __init__(self, accessible, path):
-        self.accessible = accessible
-        self.path = path
-        self.name = accessible.name
-        self.role = accessible.getRoleName()
-        self.description = accessible.description
-        states = accessible.getState()
-        self.enabled = states.contains(pyatspi.STATE_ENABLED)
-        self.showing = states.contains(pyatspi.STATE_SHOWING)
-        self.selected = states.contains(pyatspi.STATE_SELECTED)
-        interfaces = accessible.get_interfaces()
-        self.text = None
-        if "Text" in interfaces:
-            self.text = accessible.queryText().getText(0, -1)
-        self.value = None
-        if "Value" in interfaces:
-            value = accessible.queryValue()
-            self.value = (value.currentValue, value.minimumValue, value.maximumValue)
-
-
-def read_tree(window):
-    """Every object under window, keyed by the names on the way down from it."""
-    window.clear_cache()  # read what the program shows now, not what was cached
-    nodes = {}
-
-    def visit(accessible, path):
-        node = Node(accessible, path)
-        nodes[path] = node
-        for child in accessible:
-            visit(child, path + (child.name,))
-
-    visit(window, (window.name,))
-    return nodes
-
-
-class Program:
-    """adcview started with the simulated devices of sim (None: the simulator's default)."""
-
-    def __init__(self, sim=None):
-        environment = dict(os.environ)
-        environment.pop("QT_QPA_PLATFORM", None)
-        environment.pop("KORVEX_SIM", None)
-        if sim is not None:
-            environment["KORVEX_SIM"] = sim
-        self.process = subprocess.Popen([PROGRAM], env=environment)
-
-    def application(self):
-        for application in pyatspi.Registry.getDesktop(0):
-            if application is not None and application.get_process_id() == self.process.pid:
-                return application
-        return None
-
-    def window(self, title):
-        def showing():
-            application = self.application()
-            if application is None:
-                return None
-            application.clear_cache()
-            # A window that is going away (the dialog, as the main window opens) reads as None.
-            for window in application:
-                if window is None:
-                    continue
-                if window.name == title and window.getState().contains(pyatspi.STATE_SHOWING):
-                    return window
-            return None
-
-        return wait_for("window " + title, showing, timeout=30.0)
-
-    def window_titles(self):
-        application = self.application()
-        application.clear_cache()
-        return {w.name for w in application
-                if w is not None and w.getState().contains(pyatspi.STATE_SHOWING)}
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(10)
-
-
-def act(node, action_name):
-    action = node.accessible.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    assert action_name in names, names
-    assert action.doAction(names.index(action_name))
-
-
-MAIN = ("MainForm",)
-CONTROLS = MAIN + ("Controls",)
-ROWS = MAIN + ("Channels", "", "Channel rows")
-READINGS = ROWS + ("Channel readings",)
-COUNTS = ROWS + ("Channel counts",)
+def start(sim=None):
+    """The program under test with the simulated devices of sim (None: the simulator's default)."""
+    return atspi_view.Program(PROGRAM, sim)
 
 
 class MainWindowTest(unittest.TestCase):
     def setUp(self):
-        self.program = Program()
+        self.program = start()
         self.addCleanup(self.program.stop)
         self.window = self.program.window("MainForm")
 
@@ -233,7 +116,7 @@ class DeviceDialogTest(unittest.TestCase):
     def test_dialog_reads_as_shown(self):
         for sim, rows, status in self.CASES:
             with self.subTest(sim=sim):
-                program = Program(sim)
+                program = start(sim)
                 self.addCleanup(program.stop)
                 dialog = program.window("USB Device Selection")
                 self.assertNotIn("MainForm", program.window_titles())
@@ -256,7 +139,7 @@ class DeviceDialogTest(unittest.TestCase):
                 self.assertLessEqual(unnamed, UNNAMED_ROLES)
 
     def test_choosing_a_device_opens_the_main_window(self):
-        program = Program("slot3=0x8070:Bench ADC;auto=none")
+        program = start("slot3=0x8070:Bench ADC;auto=none")
         self.addCleanup(program.stop)
         dialog = program.window("USB Device Selection")
         top = (dialog.name,)
@@ -277,14 +160,12 @@ class DeviceDialogTest(unittest.TestCase):
 
 
 def main():
-    global PROGRAM, pyatspi
+    global PROGRAM
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     arguments, rest = parser.parse_known_args()
     PROGRAM = arguments.program
-    switch_accessibility_on()
-    import pyatspi as atspi  # connects to the accessibility bus, which now reports "enabled"
-    pyatspi = atspi
+    atspi_view.connect()
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

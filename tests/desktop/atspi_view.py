@@ -1,0 +1,147 @@
+"""The running program as a screen reader sees it on the AT-SPI bus: shared by the tests that read
+adcview's windows through Debian's pyatspi (under X11 and under Wayland)."""
+
+import os
+import re
+import subprocess
+import time
+
+from gi.repository import Gio, GLib
+
+pyatspi = None  # imported by connect(), once accessibility is on
+
+# The objects Qt adds inside a scroll area (viewports, scroll bar containers, scroll bars) carry no
+# name; a screen reader passes over them by their role.
+UNNAMED_ROLES = {"filler", "scroll bar"}
+READING = re.compile(r"^Ch (\d): ([0-9A-F]{4}) Counts, (\d)\.(\d{4}) Volts$")
+
+MAIN = ("MainForm",)
+CONTROLS = MAIN + ("Controls",)
+ROWS = MAIN + ("Channels", "", "Channel rows")
+READINGS = ROWS + ("Channel readings",)
+COUNTS = ROWS + ("Channel counts",)
+DIALOG = "USB Device Selection"
+
+
+def switch_accessibility_on():
+    """What a desktop's accessibility switch, or a screen reader starting up, does."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                  GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
+                  None, Gio.DBusCallFlags.NONE, -1, None)
+
+
+def connect():
+    """Switches accessibility on, then connects to the accessibility bus, which now reports
+    "enabled" (a program started afterwards makes itself visible there)."""
+    global pyatspi
+    switch_accessibility_on()
+    import pyatspi as atspi
+    pyatspi = atspi
+
+
+def wait_for(what, probe, timeout=10.0):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.1)
+
+
+class Node:
+    """One accessible object as read at one moment."""
+
+    def __init__(self, accessible, path):
+        self.accessible = accessible
+        self.path = path
+        self.name = accessible.name
+        self.role = accessible.getRoleName()
+        self.description = accessible.description
+        states = accessible.getState()
+        self.enabled = states.contains(pyatspi.STATE_ENABLED)
+        self.showing = states.contains(pyatspi.STATE_SHOWING)
+        self.selected = states.contains(pyatspi.STATE_SELECTED)
+        interfaces = accessible.get_interfaces()
+        self.text = None
+        if "Text" in interfaces:
+            self.text = accessible.queryText().getText(0, -1)
+        self.value = None
+        if "Value" in interfaces:
+            value = accessible.queryValue()
+            self.value = (value.currentValue, value.minimumValue, value.maximumValue)
+
+
+def read_tree(window):
+    """Every object under window, keyed by the names on the way down from it."""
+    window.clear_cache()  # read what the program shows now, not what was cached
+    nodes = {}
+
+    def visit(accessible, path):
+        node = Node(accessible, path)
+        nodes[path] = node
+        for child in accessible:
+            visit(child, path + (child.name,))
+
+    visit(window, (window.name,))
+    return nodes
+
+
+def children(nodes, parent):
+    """The nodes directly under the path parent, in the order read."""
+    return [node for path, node in nodes.items() if path[:-1] == parent]
+
+
+class Program:
+    """The program at path started with the simulated devices of sim (None: the simulator's
+    default), in the environment given (None: this one) with the settings of updates on top."""
+
+    def __init__(self, path, sim=None, environment=None, updates=None, **popen):
+        environment = dict(os.environ if environment is None else environment)
+        environment.pop("QT_QPA_PLATFORM", None)
+        environment.pop("KORVEX_SIM", None)
+        if sim is not None:
+            environment["KORVEX_SIM"] = sim
+        environment.update(updates or {})
+        self.process = subprocess.Popen([path], env=environment, **popen)
+
+    def application(self):
+        for application in pyatspi.Registry.getDesktop(0):
+            if application is not None and application.get_process_id() == self.process.pid:
+                return application
+        return None
+
+    def window(self, title):
+        def showing():
+            application = self.application()
+            if application is None:
+                return None
+            application.clear_cache()
+            # A window that is going away (the dialog, as the main window opens) reads as None.
+            for window in application:
+                if window is None:
+                    continue
+                if window.name == title and window.getState().contains(pyatspi.STATE_SHOWING):
+                    return window
+            return None
+
+        return wait_for("window " + title, showing, timeout=30.0)
+
+    def window_titles(self):
+        application = self.application()
+        application.clear_cache()
+        return {w.name for w in application
+                if w is not None and w.getState().contains(pyatspi.STATE_SHOWING)}
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
+
+
+def act(node, action_name):
+    action = node.accessible.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    assert action_name in names, names
+    assert action.doAction(names.index(action_name))

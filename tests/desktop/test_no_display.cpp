@@ -1,0 +1,144 @@
+// Started where no window can be opened (over ssh without X forwarding, a display that names no
+// server): one line on stderr and status 1, no abort, nothing else. A platform the user chose
+// still opens.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    bool finished = false;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// A display number that no X server on this machine holds (xvfb-run -a counts up from 99).
+QString UnservedDisplay() {
+    for (int number = 4000;; ++number) {
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+        const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(number);
+        if (!QFileInfo::exists(socket) && !QFileInfo::exists(lock))
+            return QStringLiteral(":%1").arg(number);
+    }
+}
+
+// The program without any display, with settings of the case on top; runs at most `wait` ms,
+// then is ended.
+Run Start(const QStringList &settings, int wait) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "KORVEX_SIM",
+                             "QT_FATAL_WARNINGS", "QT_FATAL_CRITICALS"})
+        environment.remove(QString::fromLatin1(name));
+    for (const QString &setting : settings)
+        environment.insert(setting.section(QLatin1Char('='), 0, 0),
+                           setting.section(QLatin1Char('='), 1));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ADCVIEW_BINARY), {});
+    Run run;
+    if (!process.waitForStarted(5000))
+        return run;
+    run.finished = process.waitForFinished(wait);
+    if (!run.finished) {
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    run.status = process.exitStatus();
+    run.code = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+class NoDisplayTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void oneLineAndStatus1_data();
+    void oneLineAndStatus1();
+    void chosenPlatformStillOpens_data();
+    void chosenPlatformStillOpens();
+
+  private:
+    QTemporaryDir runtimeDir; // an XDG_RUNTIME_DIR with no compositor in it
+};
+
+void NoDisplayTest::oneLineAndStatus1_data() {
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QByteArray>("line");
+    const QString display = UnservedDisplay();
+    const QByteArray noDisplay =
+        "adcview: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n";
+    QTest::newRow("no display at all") << QStringList() << noDisplay;
+    QTest::newRow("empty DISPLAY") << QStringList{QStringLiteral("DISPLAY=")} << noDisplay;
+    QTest::newRow("X11 asked for, no display")
+        << QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb")} << noDisplay;
+    QTest::newRow("a display that names no server")
+        << QStringList{QStringLiteral("DISPLAY=") + display}
+        << "adcview: cannot open a window: could not connect to display " + display.toLatin1() +
+               '\n';
+    // Qt tries Wayland first, then X11; both say why.
+    QTest::newRow("no compositor, no X server")
+        << QStringList{QStringLiteral("DISPLAY=") + display,
+                       QStringLiteral("WAYLAND_DISPLAY=adcview-no-compositor"),
+                       QStringLiteral("XDG_RUNTIME_DIR=") + runtimeDir.path()}
+        << "adcview: cannot open a window: Failed to create wl_display (No such file or "
+           "directory); could not connect to display " +
+               display.toLatin1() + '\n';
+    QTest::newRow("a platform that is not installed")
+        << QStringList{QStringLiteral("QT_QPA_PLATFORM=adcview-none")}
+        << QByteArray("adcview: cannot open a window: Could not find the Qt platform plugin "
+                      "\"adcview-none\" in \"\"\n");
+}
+
+void NoDisplayTest::oneLineAndStatus1() {
+    QFETCH(QStringList, settings);
+    QFETCH(QByteArray, line);
+    QVERIFY(runtimeDir.isValid());
+
+    const Run run = Start(settings, 20000);
+
+    QVERIFY2(run.finished, "the program kept running without a display");
+    QVERIFY2(run.status == QProcess::NormalExit, "the program crashed or aborted");
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.err, line);
+    QCOMPARE(run.out, QByteArray());
+}
+
+void NoDisplayTest::chosenPlatformStillOpens_data() {
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QByteArray>("said"); // what Qt said on the way, shown as Qt shows it
+    QTest::newRow("offscreen") << QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen")}
+                               << QByteArray();
+    QTest::newRow("the first of two not installed")
+        << QStringList{QStringLiteral("QT_QPA_PLATFORM=adcview-none;offscreen")}
+        << QByteArray("qt.qpa.plugin: Could not find the Qt platform plugin \"adcview-none\"");
+}
+
+void NoDisplayTest::chosenPlatformStillOpens() {
+    QFETCH(QStringList, settings);
+    QFETCH(QByteArray, said);
+    QVERIFY(runtimeDir.isValid());
+    settings << QStringLiteral("XDG_RUNTIME_DIR=") + runtimeDir.path();
+
+    // Running with its window open: after two seconds it is still there, and is ended.
+    const Run run = Start(settings, 2000);
+
+    QVERIFY2(!run.finished, run.err.constData());
+    QVERIFY2(!run.err.contains("cannot open a window"), run.err.constData());
+    QVERIFY2(run.err.contains(said), run.err.constData());
+}
+
+QTEST_GUILESS_MAIN(NoDisplayTest)
+#include "test_no_display.moc"

@@ -1,6 +1,11 @@
 # What `cmake --install` puts where (GNUInstallDirs), and the .deb made from it (Deb.cmake).
 include(GNUInstallDirs)
 
+# Who publishes the build: the .deb's Maintainer field. The default is a placeholder, which
+# lintian reports as bogus-mail-host; set your own with -DADCVIEW_MAINTAINER="Name <address>".
+set(ADCVIEW_MAINTAINER "adcview developers <adcview@localhost>" CACHE STRING
+    "Name and mail address of whoever publishes the package")
+
 # libkorvex.so goes to a directory of its own, found through the program's RUNPATH: the stand-in
 # must not shadow the maker's library for other programs, and a RUNPATH (unlike an RPATH) still
 # yields to LD_LIBRARY_PATH, which is how the maker's build takes its place.
@@ -41,4 +46,5 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/adcview.desktop
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/org.adcview.adcview.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+include(${CMAKE_CURRENT_LIST_DIR}/Docs.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Deb.cmake)

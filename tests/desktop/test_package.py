@@ -28,6 +28,7 @@ EXPECTED_FILES = [
     "share/icons/hicolor/256x256/apps/adcview.png",
     "share/icons/hicolor/scalable/apps/adcview.svg",
     "share/metainfo/org.adcview.adcview.metainfo.xml",
+    "share/doc/adcview/copyright",
 ]
 PRIVATE_LIBRARY = "lib/adcview/libkorvex.so"
 

@@ -5,11 +5,13 @@
 #include "MainUnit/TScrollBox.h"
 #include "TestSupport.h"
 #include "forms/Termination.h"
+#include "platform/Platform.h"
 
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
-#include <QMessageBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -162,7 +164,14 @@ void MainFormTest::initialWindow() {
     QCOMPARE(form.SpacerBevel->height(), 36);
     QCOMPARE(form.font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(form.font().pixelSize(), 11);
-    QCOMPARE(QFontInfo(form.font()).family(), QStringLiteral("Liberation Sans"));
+    // The designed face where the font database has it, else the first substitute it has.
+    QStringList faces = DesignedFaceSubstitutes();
+    faces.prepend(QStringLiteral("MS Sans Serif"));
+    const QStringList known = QFontDatabase::families();
+    const auto available = std::find_if(
+        faces.begin(), faces.end(), [&known](const QString &face) { return known.contains(face); });
+    QVERIFY(available != faces.end());
+    QCOMPARE(QFontInfo(form.font()).family(), *available);
     QVERIFY(!form.windowIcon().isNull());
 
     QVERIFY(form.GoButton->isEnabled());

@@ -3,6 +3,8 @@
 #include "MappedWindows.h"
 #include "RealProgram.h"
 
+#include <QPainter>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -63,6 +65,68 @@ QStringList Wrapper() {
         .split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+// What the program showed: Wine also maps 1 x 1 windows of its own, which no form of ours is.
+QList<MappedWindows::Window> Shown(const QList<MappedWindows::Window> &windows) {
+    QList<MappedWindows::Window> shown;
+    for (const auto &window : windows)
+        if (window.size != QSize(1, 1))
+            shown << window;
+    return shown;
+}
+
+// Painted: the rows have text and the empty area below them is not dark (a window shown before
+// its first paint, as Wine maps them, is all black).
+bool Painted(const QImage &shot) {
+    return CountPixels(shot, LabelRow1, IsDark) > 0 && CountPixels(shot, BelowRows, IsDark) == 0;
+}
+
+// The window as it stands once it has not changed for 600 ms (given a few seconds); a polling
+// window changes at every 200 ms tick.
+QImage Settled(const RealProgram &program, unsigned long window) {
+    QImage last = program.grab(window);
+    int unchanged = 0;
+    for (int tries = 0; tries < 25 && unchanged < 3; ++tries) {
+        QTest::qWait(200);
+        const QImage now = program.grab(window);
+        unchanged = now == last ? unchanged + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
+// Where the window frame is the system's own (Windows under Wine: Windows places the frame, Wine
+// shows the client area alone), the client area's position says nothing of the centring.
+bool FramePlacedBySystem() {
+    return !Wrapper().isEmpty();
+}
+
+// A window's place and size on the screen, as xdotool reports it.
+QRect ScreenRect(unsigned long window) {
+    QProcess geometry;
+    geometry.start(QStringLiteral("xdotool"),
+                   {QStringLiteral("getwindowgeometry"), QString::number(window)});
+    if (!geometry.waitForFinished(5000))
+        return {};
+    const QString reported = QString::fromUtf8(geometry.readAllStandardOutput());
+    const QRegularExpressionMatch position =
+        QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(reported);
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(reported);
+    if (!position.hasMatch() || !size.hasMatch())
+        return {};
+    return {position.captured(1).toInt(), position.captured(2).toInt(), size.captured(1).toInt(),
+            size.captured(2).toInt()};
+}
+
+// A grab of window with the part that another window covers blanked out: a grab shows what is
+// on the screen, and what covers the window may change by itself (Wine's message box does).
+QImage Uncovered(const RealProgram &program, unsigned long window, unsigned long cover) {
+    QImage shot = program.grab(window);
+    const QRect covered = ScreenRect(cover).translated(-ScreenRect(window).topLeft());
+    QPainter(&shot).fillRect(covered, Qt::magenta);
+    return shot;
+}
+
 // Without a window manager nothing but the program itself places its windows.
 bool WindowCentred(unsigned long window, QSize size) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -105,7 +169,7 @@ void RealWindowTest::automaticDeviceOpensTheMainWindow() {
     QVERIFY(!adcview.windowExists(DialogTitle));
 
     QImage shot;
-    QTRY_VERIFY((shot = adcview.grab(window), CountPixels(shot, LabelRow1, IsDark) > 0));
+    QTRY_VERIFY((shot = adcview.grab(window), Painted(shot)));
     QCOMPARE(shot.size(), QSize(684, 117));
     shot.save(QStringLiteral("real-window-start.png"));
     QVERIFY(CountPixels(shot, LabelRow0, IsDark) > 10); // "Ch 0"
@@ -114,12 +178,12 @@ void RealWindowTest::automaticDeviceOpensTheMainWindow() {
     QCOMPARE(CountPixels(shot, BarRow0, IsLime), 0); // empty bars
     QCOMPARE(CountPixels(shot, BarRow1, IsLime), 0);
 
-    QVERIFY(WindowCentred(window, QSize(684, 117)));
+    QVERIFY(FramePlacedBySystem() || WindowCentred(window, QSize(684, 117)));
 
     QVERIFY(adcview.close(window));
     QCOMPARE(adcview.waitForExit(), 0);
     // The main window is the only one the program ever showed: no dialog, not even for a moment.
-    const auto windows = mapped.seen();
+    const auto windows = Shown(mapped.seen());
     QVERIFY2(windows.size() == 1 && Is(windows[0], MainTitle, MainSize),
              qPrintable(Describe(windows)));
 }
@@ -137,7 +201,7 @@ void RealWindowTest::dialogClosedEndsWithoutMainWindow() {
     const QImage shot = adcview.grab(dialog);
     shot.save(QStringLiteral("real-window-dialog.png"));
     QCOMPARE(shot.size(), QSize(376, 169));
-    QVERIFY(WindowCentred(dialog, QSize(376, 169)));
+    QVERIFY(FramePlacedBySystem() || WindowCentred(dialog, QSize(376, 169)));
 
     QVERIFY(adcview.key(dialog, QStringLiteral("Escape"))); // does nothing
     QTest::qWait(200);
@@ -145,7 +209,7 @@ void RealWindowTest::dialogClosedEndsWithoutMainWindow() {
     QVERIFY(adcview.close(dialog));
     QCOMPARE(adcview.waitForExit(), 0);
     // Closing the dialog ends the program before its main window is ever mapped.
-    const auto windows = mapped.seen();
+    const auto windows = Shown(mapped.seen());
     QVERIFY2(windows.size() == 1 && Is(windows[0], DialogTitle, DialogSize),
              qPrintable(Describe(windows)));
 }
@@ -170,7 +234,7 @@ void RealWindowTest::pollingMovesTheBars() {
     QVERIFY(adcview.start());
     const unsigned long window = adcview.waitForWindow(MainTitle);
     QVERIFY(window);
-    QTRY_VERIFY(CountPixels(adcview.grab(window), LabelRow1, IsDark) > 0);
+    QTRY_VERIFY(Painted(adcview.grab(window)));
     const QImage before = adcview.grab(window);
 
     QVERIFY(adcview.key(window, QStringLiteral("Return"))); // Go
@@ -208,10 +272,14 @@ void RealWindowTest::scanErrorShowsTheBoxAndStops() {
     QVERIFY(adcview.key(window, QStringLiteral("Return")));
     const unsigned long box = adcview.waitForWindow(QStringLiteral("ADC_GetScan Error"), 5000);
     QVERIFY(box);
-    QTest::qWait(200); // the window beneath repaints once more as it loses the focus
-    const QImage beneath = adcview.grab(window);
+    // The window beneath repaints once more as it loses the focus; polling would keep changing it.
+    Settled(adcview, window);
+    const QImage beneath = Uncovered(adcview, window, box);
+    // Enough of the rows stays in sight to show a tick.
+    QVERIFY(CountPixels(beneath, BarRow0,
+                        [](QRgb pixel) { return (pixel & 0xFFFFFF) != 0xFF00FF; }) > 1000);
     QTest::qWait(600);
-    QCOMPARE(adcview.grab(window), beneath);             // polling stopped before the box showed
+    QCOMPARE(Uncovered(adcview, window, box), beneath);  // polling stopped before the box showed
     QVERIFY(adcview.key(box, QStringLiteral("Return"))); // OK
     QTRY_VERIFY(!adcview.windowExists(QStringLiteral("ADC_GetScan Error")));
 

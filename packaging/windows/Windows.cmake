@@ -8,9 +8,10 @@ add_custom_command(OUTPUT ${ADCVIEW_ICO}
                    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/xpm_to_ico.py
                            ${PROJECT_SOURCE_DIR}/src/MainUnit/AppIcon.xpm.h
                    COMMENT "Writing the program's icon as adcview.ico")
+add_custom_target(adcview_ico DEPENDS ${ADCVIEW_ICO})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/adcview.rc.in ${CMAKE_BINARY_DIR}/adcview.rc @ONLY)
 target_sources(adcview PRIVATE ${CMAKE_BINARY_DIR}/adcview.rc)
-set_source_files_properties(${CMAKE_BINARY_DIR}/adcview.rc PROPERTIES OBJECT_DEPENDS ${ADCVIEW_ICO})
+add_dependencies(adcview adcview_ico)
 
 # The program's folder: adcview.exe, korvex.dll and what adcview.exe loads at run time, stripped
 # of their debugging sections. The build tree gets it beside adcview.exe, so the program runs
@@ -39,7 +40,7 @@ while(runtimeFiles)
   get_filename_component(folder ${name} DIRECTORY)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/${folder}
-                     COMMAND ${ADCVIEW_MINGW_STRIP} --strip-debug -o ${CMAKE_BINARY_DIR}/${name}
+                     COMMAND ${ADCVIEW_MINGW_STRIP} --strip-unneeded -o ${CMAKE_BINARY_DIR}/${name}
                              ${source}
                      DEPENDS ${source}
                      COMMENT "Putting ${name} beside adcview.exe")

@@ -15,10 +15,9 @@ constexpr int DesignedPixelSize = 11;
 } // namespace
 
 void ApplyDesignedLook(QWidget *form) {
-    const QString substitute = DesignedFaceSubstitute();
-    if (!substitute.isEmpty() && QFont::substitute(QString::fromLatin1(DesignedFamily)) ==
-                                     QString::fromLatin1(DesignedFamily))
-        QFont::insertSubstitution(QString::fromLatin1(DesignedFamily), substitute);
+    // Substitutes the user set (e.g. through Qt's configuration) come first.
+    if (QFont::substitutes(QString::fromLatin1(DesignedFamily)).isEmpty())
+        QFont::insertSubstitutions(QString::fromLatin1(DesignedFamily), DesignedFaceSubstitutes());
     QFont font{QString::fromLatin1(DesignedFamily)};
     font.setPixelSize(DesignedPixelSize);
     font.setWeight(QFont::Normal);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QObject;
@@ -10,9 +11,9 @@ class QObject;
 // Called first in main(), before the application object exists.
 void PreparePlatform();
 
-// The face that stands in for the designed "MS Sans Serif" where the system lacks it; empty where
-// the system has the face itself.
-QString DesignedFaceSubstitute();
+// The faces that stand in for the designed "MS Sans Serif" where the font database lacks it, in
+// order of preference.
+QStringList DesignedFaceSubstitutes();
 
 // Listens, for as long as owner lives, for announcements of changed regional settings that Qt
 // does not pass on as QEvent::LocaleChange, and calls changed with the decimal separator as the

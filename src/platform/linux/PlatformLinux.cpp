@@ -13,9 +13,9 @@ void PreparePlatform() {
         qputenv("QT_XCB_NO_MITSHM", "1");
 }
 
-QString DesignedFaceSubstitute() {
+QStringList DesignedFaceSubstitutes() {
     // Closest in metrics of what Debian ships; fontconfig alone would pick DejaVu Sans, far wider.
-    return QStringLiteral("Liberation Sans");
+    return {QStringLiteral("Liberation Sans")};
 }
 
 void ListenForRegionalSettings(QObject *owner, RegionChanged changed) {

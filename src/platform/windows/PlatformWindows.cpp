@@ -4,8 +4,10 @@
 
 void PreparePlatform() {}
 
-QString DesignedFaceSubstitute() {
-    return {}; // "MS Sans Serif" is one of Windows' own faces
+QStringList DesignedFaceSubstitutes() {
+    // "MS Sans Serif" is a bitmap face, which Qt's font database leaves out; its outline successor
+    // comes with every Windows. Liberation Sans, close in metrics, where neither is known (Wine).
+    return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")};
 }
 
 void ListenForRegionalSettings(QObject *owner, RegionChanged changed) {

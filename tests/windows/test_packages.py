@@ -86,7 +86,7 @@ def run_program(prefix, exe, title=MAIN_TITLE):
             program.kill()
             program.wait()
     loaded = {path.replace("\\\\", "\\").lower() for path in LOADED.findall(errors)}
-    return program.returncode, loaded
+    return program.returncode, {path for path in loaded if path.endswith(".dll")}
 
 
 def dlls_in(folder):

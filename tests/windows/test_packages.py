@@ -137,6 +137,15 @@ class PackagesTest(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertIn("c:\\tools\\adcview\\korvex.dll", loaded)
 
+        # No korvex.dll at all: Windows' loader refuses to start the program (Wine says so on
+        # stderr and ends it with status 53; Windows shows its own message box).
+        os.remove(os.path.join(target, "adcview", "korvex.dll"))
+        env = dict(self.prefix.env, WINEDEBUG="err+module")
+        result = subprocess.run(["wine", "C:\\Tools\\adcview\\adcview.exe"], env=env,
+                                capture_output=True, text=True, errors="replace", timeout=60)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertRegex(result.stderr, r"Library korvex\.dll \(which is needed by .*adcview\.exe.*\) not found")
+
     def installed(self):
         query = self.prefix.run(["wine", "reg", "query", UNINSTALL_KEY], check=False)
         if query.returncode != 0:

@@ -16,6 +16,8 @@ import sys
 import tempfile
 import unittest
 
+from packaged_deb import PackagedDebTest
+
 BUILD_DIR = None
 BUILD_TYPE = None
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -74,25 +76,7 @@ def cache_value(name):
     raise KeyError(name)
 
 
-class DebianPackageLintTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.scratch = tempfile.TemporaryDirectory(prefix="adcview-deb-lint-")
-        output = os.path.join(cls.scratch.name, "out")
-        run("cpack", "-G", "DEB", "-B", output, "--config",
-            os.path.join(BUILD_DIR, "CPackConfig.cmake"))
-        debs = [f for f in os.listdir(output) if f.endswith(".deb")]
-        assert len(debs) == 1, debs
-        cls.deb = os.path.join(output, debs[0])
-        cls.root = os.path.join(cls.scratch.name, "root")
-        run("dpkg", "-x", cls.deb, cls.root)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.scratch.cleanup()
-
-    def field(self, name):
-        return run("dpkg-deb", "-f", self.deb, name).strip()
+class DebianPackageLintTest(PackagedDebTest):
 
     def test_lintian_finds_nothing_but_the_placeholder_address(self):
         # Errors, warnings and the informational tags (unneeded sections, missing hardening and
@@ -183,7 +167,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build-dir", required=True)
     arguments, rest = parser.parse_known_args()
-    BUILD_DIR = arguments.build_dir
+    BUILD_DIR = PackagedDebTest.BUILD_DIR = arguments.build_dir
     BUILD_TYPE = cache_value("CMAKE_BUILD_TYPE")
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

@@ -16,6 +16,8 @@ import tempfile
 import time
 import unittest
 
+from packaged_deb import PackagedDebTest
+
 BUILD_DIR = None
 WINDOW_TOOL = None
 
@@ -174,25 +176,7 @@ class InstallTest(unittest.TestCase):
         run("appstreamcli", "validate-tree", "--no-net", "--pedantic", self.prefix)
 
 
-class DebianPackageTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.scratch = tempfile.TemporaryDirectory(prefix="adcview-deb-")
-        output = os.path.join(cls.scratch.name, "out")
-        run("cpack", "-G", "DEB", "-B", output, "--config",
-            os.path.join(BUILD_DIR, "CPackConfig.cmake"))
-        debs = [f for f in os.listdir(output) if f.endswith(".deb")]
-        assert len(debs) == 1, debs
-        cls.deb = os.path.join(output, debs[0])
-        cls.root = os.path.join(cls.scratch.name, "root")
-        run("dpkg", "-x", cls.deb, cls.root)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.scratch.cleanup()
-
-    def field(self, name):
-        return run("dpkg-deb", "-f", self.deb, name).strip()
+class DebianPackageTest(PackagedDebTest):
 
     def test_control_fields(self):
         self.assertEqual(self.field("Package"), "adcview")
@@ -253,6 +237,7 @@ def main():
     parser.add_argument("--window-tool", required=True)
     arguments, rest = parser.parse_known_args()
     BUILD_DIR, WINDOW_TOOL = arguments.build_dir, arguments.window_tool
+    PackagedDebTest.BUILD_DIR = BUILD_DIR
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

@@ -3,6 +3,7 @@
 #include "AppIcon.xpm.h"
 #include "ChannelRows.h"
 #include "DetectUnit/DetectUnit.h"
+#include "Reading.h"
 #include "ReadingText.h"
 #include "TScrollBox.h"
 #include "forms/FormLook.h"
@@ -109,6 +110,8 @@ void TMainForm::StopButtonClick(QObject *) {
     ADPollTime->stop();
     GoButton->setEnabled(true);
     StopButton->setEnabled(false);
+    if (HasReadingListeners())
+        NotifyPollingStopped();
 }
 
 void TMainForm::ADPollTimeTimer(QObject *) {
@@ -116,6 +119,11 @@ void TMainForm::ADPollTimeTimer(QObject *) {
     std::array<std::uint16_t, ScanMaxCounts> Counts{};
     const std::uint32_t result = ADC_GetScan(DeviceIndex, Counts.data());
     if (result != 0) {
+        if (HasReadingListeners()) {
+            TReading reading;
+            reading.error = result;
+            NotifyReading(reading);
+        }
         StopButton->click();
         QMessageBox::warning(this, QStringLiteral("ADC_GetScan Error"),
                              QStringLiteral("Error ") + QString::number(result) +
@@ -133,6 +141,12 @@ void TMainForm::ADPollTimeTimer(QObject *) {
         SetBarPosition(bar, Counts[channel]);
         label->setText(ReadingText(static_cast<int>(channel), Counts[channel]));
         DescribeReading(bar, label->text());
+    }
+    if (HasReadingListeners()) {
+        TReading reading;
+        for (int channel = 0; channel < ChannelCount; ++channel)
+            reading.counts[channel] = Counts[channel];
+        NotifyReading(reading);
     }
 }
 

@@ -1,13 +1,12 @@
 #include "ReadingText.h"
 
 #include "DecimalSeparator.h"
+#include "Volts.h"
 
 #include <algorithm>
 
 namespace {
-// Voltages in tenths of a microvolt: count x 625 is exact and fits 32 bits (at most 40,959,375).
-constexpr std::uint32_t TenthMicrovoltsPerCount = 625;
-constexpr std::uint32_t OneVolt = 10'000'000;
+constexpr std::uint32_t OneVolt = TenthMicrovoltsPerVolt;
 constexpr std::uint32_t TenthVolt = 1'000'000;
 constexpr std::uint32_t FourthDecimal = 1'000; // 0.0001 V
 
@@ -23,9 +22,9 @@ const char HexDigits[] = "0123456789ABCDEF";
 
 // Writes the volts figure, six characters, and returns the position after it.
 QChar *WriteVolts(QChar *out, std::uint16_t count, QChar separator) {
-    const std::uint32_t exact = count * TenthMicrovoltsPerCount;
+    const std::uint32_t exact = TenthMicrovolts(count);
     const std::uint32_t step = StepFor(exact);
-    const std::uint32_t rounded = (exact + step / 2) / step * step;
+    const auto rounded = static_cast<std::uint32_t>(RoundHalfUp(exact, step));
     const std::uint32_t tenThousandths = rounded / FourthDecimal; // at most 41,000
     *out++ = QLatin1Char(static_cast<char>('0' + tenThousandths / 10'000));
     *out++ = separator;

@@ -1,0 +1,28 @@
+#include "platform/FileSync.h"
+
+#include <QFile>
+#include <io.h>
+#include <windows.h>
+
+bool SyncFileData(QFile &file, QString *reason) {
+    const int descriptor = file.handle();
+    const intptr_t handle = descriptor < 0 ? -1 : _get_osfhandle(descriptor);
+    if (handle == -1) {
+        *reason = QStringLiteral("the file is not open");
+        return false;
+    }
+    if (FlushFileBuffers(reinterpret_cast<HANDLE>(handle)))
+        return true;
+    const DWORD error = GetLastError();
+    // A console or a pipe: nothing to put on a disk.
+    if (error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_HANDLE)
+        return true;
+    wchar_t *text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    *reason =
+        text ? QString::fromWCharArray(text).trimmed() : QStringLiteral("error %1").arg(error);
+    LocalFree(text);
+    return false;
+}

@@ -15,7 +15,7 @@ const QColor GridColour(218, 218, 218);
 const QColor AxisColour(96, 96, 96);
 constexpr int TextGap = 4;
 constexpr int MarkSpacing = 70;     // pixels between time labels at the least
-constexpr int VoltMarkSpacing = 28; // and between voltage labels
+constexpr int VoltMarkSpacing = 24; // and between voltage labels
 constexpr qreal LineWidth = 1.5;
 } // namespace
 

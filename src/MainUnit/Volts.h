@@ -18,6 +18,13 @@ constexpr std::uint64_t RoundHalfUp(std::uint64_t tenthMicrovolts, std::uint64_t
     return (tenthMicrovolts + step / 2) / step * step;
 }
 
+// The mean total / n (n > 0) of values in tenths of a microvolt, rounded half up to a whole
+// multiple of step, in integers: a mean such as 2.04825 V is a half that double precision can
+// land on either side of.
+constexpr std::uint64_t RoundHalfUpMean(std::uint64_t total, std::uint64_t n, std::uint64_t step) {
+    return (2 * total + n * step) / (2 * n * step) * step;
+}
+
 // Writes a voltage given in tenths of a microvolt with `decimals` decimals (0 to 7), rounded half
 // up where decimals < 7: the units in decimal without leading zeros, the separator, the decimals.
 // FixedVolts(20'480'000, 7, '.') is "2.0480000"; FixedVolts(20'480'000, 4, ',') is "2,0480".

@@ -33,15 +33,38 @@ void WriteFile(const QString &path, const QByteArray &content) {
 class DesktopRegionTest : public QObject {
     Q_OBJECT
 
+  public Q_SLOTS:
+    void markerArrived() { ++markersArrived; }
+
   private Q_SLOTS:
     void init() { ReadDecimalSeparator(QLocale::c()); }
 
     void regionNames_data();
     void regionNames();
     void gnomePortalAnnouncement();
+    void gnomeDconfAnnouncement_data();
     void gnomeDconfAnnouncement();
     void kdeFormatsFileReplaced();
+
+  private:
+    void deliverSentSignals();
+
+    int markersArrived = 0;
 };
+
+// The bus delivers a sender's signals in order: once a marker sent after them is back, the
+// listener has been handed every signal sent before it.
+void DesktopRegionTest::deliverSentSignals() {
+    const QString path = QStringLiteral("/adcview/test");
+    const QString interface = QStringLiteral("adcview.test");
+    const QString name = QStringLiteral("Marker");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QVERIFY(bus.connect(QString(), path, interface, name, this, SLOT(markerArrived())));
+    const int before = markersArrived;
+    Emit(path, interface, name, {});
+    QTRY_COMPARE(markersArrived, before + 1);
+    bus.disconnect(QString(), path, interface, name, this, SLOT(markerArrived()));
+}
 
 void DesktopRegionTest::regionNames_data() {
     QTest::addColumn<QString>("region");
@@ -75,6 +98,8 @@ void DesktopRegionTest::gnomePortalAnnouncement() {
     Emit(path, interface, name,
          {QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("region"),
           QVariant::fromValue(QDBusVariant(QStringLiteral("de_DE.UTF-8")))});
+    deliverSentSignals();
+    QCOMPARE(CurrentDecimalSeparator(), QLatin1Char('.'));
     Emit(path, interface, name,
          {QStringLiteral("org.gnome.system.locale"), QStringLiteral("region"),
           QVariant::fromValue(QDBusVariant(QStringLiteral("de_DE.UTF-8")))});
@@ -85,7 +110,18 @@ void DesktopRegionTest::gnomePortalAnnouncement() {
     QTRY_COMPARE(CurrentDecimalSeparator(), QLatin1Char('.'));
 }
 
+void DesktopRegionTest::gnomeDconfAnnouncement_data() {
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("changes");
+    QTest::newRow("the key") << "/system/locale/" << QStringList{QStringLiteral("region")};
+    QTest::newRow("the key alone") << "/system/locale/region" << QStringList{QString()};
+    // A reset of a whole folder names the folder, not its keys.
+    QTest::newRow("its folder reset") << "/system/locale/" << QStringList{QString()};
+}
+
 void DesktopRegionTest::gnomeDconfAnnouncement() {
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, changes);
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
     // dconf names the key only; the value comes from GNOME's settings tool, here a stand-in.
     QTemporaryDir tools;
@@ -102,11 +138,9 @@ void DesktopRegionTest::gnomeDconfAnnouncement() {
     Emit(object, interface, QStringLiteral("Notify"),
          {QStringLiteral("/org/gnome/desktop/"), QStringList{QStringLiteral("interface/font")},
           QStringLiteral("t1")});
-    QTest::qWait(200);
+    deliverSentSignals();
     QCOMPARE(CurrentDecimalSeparator(), QLatin1Char('.'));
-    Emit(object, interface, QStringLiteral("Notify"),
-         {QStringLiteral("/system/locale/"), QStringList{QStringLiteral("region")},
-          QStringLiteral("t2")});
+    Emit(object, interface, QStringLiteral("Notify"), {prefix, changes, QStringLiteral("t2")});
     QTRY_COMPARE(CurrentDecimalSeparator(), QLatin1Char(','));
     qputenv("PATH", path);
 }

@@ -5,7 +5,6 @@
 #include "MainUnit/TScrollBox.h"
 #include "TestSupport.h"
 #include "forms/Termination.h"
-#include "platform/Platform.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -164,8 +163,18 @@ void MainFormTest::initialWindow() {
     QCOMPARE(form.SpacerBevel->height(), 36);
     QCOMPARE(form.font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(form.font().pixelSize(), 11);
-    // The designed face where the font database has it, else the first substitute it has.
-    QStringList faces = DesignedFaceSubstitutes();
+    // The designed face where the font database has it, else the first of this system's chosen
+    // stand-ins that it has.
+#ifdef Q_OS_WIN
+    const QStringList substitutes{QStringLiteral("Microsoft Sans Serif"),
+                                  QStringLiteral("Liberation Sans")};
+#else
+    const QStringList substitutes{QStringLiteral("Liberation Sans")};
+#endif
+    // Qt keeps substitutes in lower case.
+    QCOMPARE(QFont::substitutes(QStringLiteral("MS Sans Serif")).join(QLatin1Char(';')),
+             substitutes.join(QLatin1Char(';')).toLower());
+    QStringList faces = substitutes;
     faces.prepend(QStringLiteral("MS Sans Serif"));
     const QStringList known = QFontDatabase::families();
     const auto available = std::find_if(

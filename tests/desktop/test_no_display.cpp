@@ -69,6 +69,7 @@ class NoDisplayTest : public QObject {
     void oneLineAndStatus1();
     void chosenPlatformStillOpens_data();
     void chosenPlatformStillOpens();
+    void fatalCriticalStillShown();
 
   private:
     QTemporaryDir runtimeDir; // an XDG_RUNTIME_DIR with no compositor in it
@@ -84,6 +85,11 @@ void NoDisplayTest::oneLineAndStatus1_data() {
     QTest::newRow("empty DISPLAY") << QStringList{QStringLiteral("DISPLAY=")} << noDisplay;
     QTest::newRow("X11 asked for, no display")
         << QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb")} << noDisplay;
+    // As in a login session: a runtime folder, with no compositor in it.
+    QTest::newRow("Wayland with EGL asked for, no display")
+        << QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland-egl"),
+                       QStringLiteral("XDG_RUNTIME_DIR=") + runtimeDir.path()}
+        << noDisplay;
     QTest::newRow("a display that names no server")
         << QStringList{QStringLiteral("DISPLAY=") + display}
         << "adcview: cannot open a window: could not connect to display " + display.toLatin1() +
@@ -138,6 +144,20 @@ void NoDisplayTest::chosenPlatformStillOpens() {
     QVERIFY2(!run.finished, run.err.constData());
     QVERIFY2(!run.err.contains("cannot open a window"), run.err.constData());
     QVERIFY2(run.err.contains(said), run.err.constData());
+}
+
+void NoDisplayTest::fatalCriticalStillShown() {
+    QVERIFY(runtimeDir.isValid());
+    // Qt reports a testability library it cannot load as critical, while the platform opens;
+    // made fatal, Qt aborts right after showing it.
+    const Run run =
+        Start({QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("QT_LOAD_TESTABILITY=1"),
+               QStringLiteral("QT_FATAL_CRITICALS=1"),
+               QStringLiteral("XDG_RUNTIME_DIR=") + runtimeDir.path()},
+              20000);
+
+    QVERIFY2(run.finished, "the critical message did not end the program");
+    QVERIFY2(run.err.contains("Library qttestability load failed"), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(NoDisplayTest)

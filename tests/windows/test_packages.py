@@ -3,7 +3,7 @@
 - the zip, unpacked anywhere: adcview.exe starts from there and loads the korvex.dll beside it;
 - the installer, silent: the installed program starts and loads the installed korvex.dll, the
   Start-menu shortcut and the uninstall entry exist; a silent uninstall leaves nothing of ours;
-- installing over an older version replaces it;
+- installing over an older version replaces it, in the folder the older one was installed in;
 - the program's folder holds exactly the DLLs the running program loads.
 
 Usage: test_packages.py --zip ZIP --setup SETUP.exe --stage FOLDER --icon ICO --double DLL
@@ -24,6 +24,8 @@ import zipfile
 
 ARGS = None
 MAIN_TITLE = "MainForm"
+DEFAULT_FOLDER = "C:\\Program Files\\adcview"
+CHOSEN_FOLDER = "C:\\Elsewhere\\adcview"  # one the user gave the installer (/D=)
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\adcview"
 MAKE_INSTALLER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
                               "make-installer")
@@ -101,7 +103,8 @@ class PackagesTest(unittest.TestCase):
         self.prefix = Prefix()
 
     def tearDown(self):
-        self.prefix.close()
+        if self.prefix is not None:
+            self.prefix.close()
 
     def assertRunsFrom(self, windows_folder):
         """The program in windows_folder starts, loads its own korvex.dll and exactly the DLLs
@@ -185,7 +188,9 @@ class PackagesTest(unittest.TestCase):
         self.assertIsNone(self.installed(), "the uninstall entry is left")
 
     def test_install_over_an_older_version(self):
-        # An older version that shipped a DLL the new one no longer does.
+        # An older version that shipped a DLL the new one no longer does, installed where the
+        # installer puts it by default and where the user chose (/D=); the new version, installed
+        # silently with no folder given, takes its place there.
         work = tempfile.mkdtemp(prefix="adcview-old-")
         try:
             old_stage = os.path.join(work, "adcview")
@@ -195,20 +200,35 @@ class PackagesTest(unittest.TestCase):
             old_setup = os.path.join(work, "adcview-0.0.1-setup.exe")
             subprocess.run([MAKE_INSTALLER, old_stage, "0.0.1", ARGS.icon, old_setup],
                            check=True, timeout=300)
-            self.prefix.run(["wine", old_setup, "/S"], timeout=300)
+            for folder, options in ((DEFAULT_FOLDER, []),
+                                    (CHOSEN_FOLDER, ["/D=" + CHOSEN_FOLDER])):
+                with self.subTest(folder=folder):
+                    self.prefix = self.prefix or Prefix()  # a fresh one for each case
+                    try:
+                        self.assertUpgradesIn(folder, old_setup, options)
+                    finally:
+                        self.prefix.close()
+                        self.prefix = None
         finally:
             shutil.rmtree(work, ignore_errors=True)
-        folder = self.prefix.unix("C:\\Program Files\\adcview")
+
+    def assertUpgradesIn(self, windows_folder, old_setup, options):
+        self.prefix.run(["wine", old_setup, "/S", *options], timeout=300)
+        folder = self.prefix.unix(windows_folder)
         self.assertEqual(self.installed().get("DisplayVersion"), "0.0.1")
         self.assertTrue(os.path.isfile(os.path.join(folder, "retired.dll")))
 
         self.prefix.run(["wine", ARGS.setup, "/S"], timeout=300)
         self.prefix.run(["wineserver", "--wait"], timeout=60)
         version = re.search(r"adcview-(.+)-setup\.exe$", ARGS.setup).group(1)
-        self.assertEqual(self.installed().get("DisplayVersion"), version)
+        entry = self.installed()
+        self.assertEqual(entry.get("DisplayVersion"), version)
+        self.assertEqual(entry.get("InstallLocation"), windows_folder)
         self.assertFalse(os.path.exists(os.path.join(folder, "retired.dll")),
                          "the older version's files were not removed")
-        self.assertRunsFrom("C:\\Program Files\\adcview")
+        self.assertRunsFrom(windows_folder)
+        for other in {DEFAULT_FOLDER, CHOSEN_FOLDER} - {windows_folder}:
+            self.assertFalse(os.path.exists(self.prefix.unix(other)), f"{other} was made")
 
 
 if __name__ == "__main__":

@@ -166,7 +166,8 @@ class Adcview:
         self.menu_second_item()
         dialog = find_window("Record to File")
         test.assertTrue(dialog, "no save dialog")
-        key(dialog, "ctrl+a")
+        # The proposed name selected, to be typed over (Wine's field knows no Ctrl+A).
+        key(dialog, "End", "shift+Home")
         typed = "Z:" + path.replace("/", "\\") if WRAPPER else path
         xdotool("type", "--delay", "80", typed)
         time.sleep(0.3)

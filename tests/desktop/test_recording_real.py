@@ -141,6 +141,9 @@ class Adcview:
         environment = dict(os.environ)
         environment.pop("QT_QPA_PLATFORM", None)
         environment["KORVEX_SIM"] = simulator
+        if "strace" in prefix:
+            # The leak check of a sanitizer build cannot run under ptrace; the rest of it can.
+            environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         # A group of its own: a wrapper (strace) and the program end together.
         self.process = subprocess.Popen([*prefix, *WRAPPER, PROGRAM], env=environment,
                                         stderr=subprocess.PIPE, text=True,

@@ -135,6 +135,7 @@ class RecordingTest : public QObject {
     void failedScanWritesItsCode();
     void goStopCyclesAndNewRecordings();
     void closingTheWindowFinishesTheFile();
+    void goingAwayFinishesTheFile();
     void fileThatCannotBeOpened_data();
     void fileThatCannotBeOpened();
     void fullDeviceAtStart();
@@ -319,6 +320,24 @@ void RecordingTest::closingTheWindowFinishesTheFile() {
     form.reset();
     recording.Stop();
     QVERIFY(!recording.IsRecording());
+}
+
+// Its owner may end the recording by deleting it: the caption is put back, the file keeps its
+// rows, and later ticks reach it no more.
+void RecordingTest::goingAwayFinishesTheFile() {
+    TMainForm form;
+    const QString path = InFolder(QStringLiteral("gone.csv"));
+    {
+        TRecording recording(&form);
+        QVERIFY(recording.Start(path));
+        form.ADPollTimeTimer(nullptr);
+        form.ADPollTimeTimer(nullptr);
+    }
+    QCOMPARE(form.windowTitle(), Caption);
+    form.ADPollTimeTimer(nullptr);
+    const QStringList lines = Lines(path);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(Parse(lines[2]).rest, NumberedValues(2));
 }
 
 void RecordingTest::fileThatCannotBeOpened_data() {

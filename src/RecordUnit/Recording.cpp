@@ -33,6 +33,13 @@ QString NativePath(const QString &path) {
     return QDir::toNativeSeparators(path);
 }
 
+// The system's reason as the end of a sentence: Windows' own texts end with a full stop already.
+QString Reason(QString reason) {
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return reason + QLatin1Char('.');
+}
+
 QString RowsKeptText(std::int64_t rows) {
     return QStringLiteral("Rows kept in the file: %1.").arg(rows);
 }
@@ -75,10 +82,10 @@ bool TRecording::Start(const QString &file) {
     if (started != TRecorder::StartResult::Started) {
         const QString text =
             started == TRecorder::StartResult::CannotOpen
-                ? QStringLiteral("Cannot record to the file\n%1\n\n%2.\n\nNothing is recorded.")
-                      .arg(NativePath(file), reason)
-                : QStringLiteral("Cannot write to the file\n%1\n\n%2.\n\n%3")
-                      .arg(NativePath(file), reason, RowsKeptText(0));
+                ? QStringLiteral("Cannot record to the file\n%1\n\n%2\n\nNothing is recorded.")
+                      .arg(NativePath(file), Reason(reason))
+                : QStringLiteral("Cannot write to the file\n%1\n\n%2\n\n%3")
+                      .arg(NativePath(file), Reason(reason), RowsKeptText(0));
         QMessageBox::warning(mainWindow, QStringLiteral("Cannot Record"), text);
         return false;
     }
@@ -109,8 +116,9 @@ void TRecording::End(Ending how) {
         Q_EMIT RecordingChanged(false);
     if (synced)
         return;
-    const QString text = QStringLiteral("The file\n%1\nmay not be complete on the disk: %2.\n\n%3")
-                             .arg(NativePath(path), reason, RowsKeptText(recorder->RowsKept()));
+    const QString text =
+        QStringLiteral("The file\n%1\nmay not be complete on the disk: %2\n\n%3")
+            .arg(NativePath(path), Reason(reason), RowsKeptText(recorder->RowsKept()));
     if (how == Ending::Stopped)
         QMessageBox::warning(mainWindow, QStringLiteral("Recording Stopped"), text);
     else
@@ -135,8 +143,8 @@ void TRecording::Failed(const QString &reason) {
         mainWindow->setWindowTitle(caption);
     Q_EMIT RecordingChanged(false);
     const QString text =
-        QStringLiteral("Writing to the file\n%1\nfailed: %2.\n\nRecording has stopped. %3")
-            .arg(NativePath(path), reason, RowsKeptText(recorder->RowsKept()));
+        QStringLiteral("Writing to the file\n%1\nfailed: %2\n\nRecording has stopped. %3")
+            .arg(NativePath(path), Reason(reason), RowsKeptText(recorder->RowsKept()));
     // Inside a tick: the box comes once the tick is over, so that polling goes on beneath it.
     QMetaObject::invokeMethod(
         this,

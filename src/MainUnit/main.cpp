@@ -1,9 +1,8 @@
 // adcview: finds one data-acquisition device and shows two of its analogue channels.
 
 #include "DecimalSeparator.h"
-#include "ExtrasUnit/ExtrasMenu.h"
+#include "ExtrasUnit/Extras.h"
 #include "MainUnit.h"
-#include "RecordUnit/Recording.h"
 #include "RegionalSettings.h"
 #include "forms/Termination.h"
 #include "platform/Platform.h"
@@ -31,23 +30,9 @@ int main(int, char **argv) {
         0, [&regionalSettings] { regionalSettings = std::make_unique<RegionalSettingsWatcher>(); });
 
     TMainForm MainForm;
-    // The recording is made when the menu first asks for it, and ends before the window goes.
-    std::unique_ptr<TRecording> recording;
-    TExtrasActions extras;
-    extras.recording = [&recording] {
-        return recording && recording->IsRecording();
-    };
-    extras.startRecording = [&recording, &MainForm] {
-        if (!recording)
-            recording = std::make_unique<TRecording>(&MainForm);
-        recording->StartWithDialog();
-    };
-    extras.stopRecording = [&recording] {
-        if (recording)
-            recording->Stop();
-    };
-    new TExtrasMenu(&MainForm, std::move(extras)); // the window owns it
     if (!TerminateRequested()) {
+        // The context menu's trend window and recording; nothing shows until the user asks.
+        TExtras extras(&MainForm);
         MainForm.show();
         QApplication::exec();
     }

@@ -1,0 +1,29 @@
+#include "Extras.h"
+
+#include "ExtrasMenu.h"
+#include "RecordUnit/Recording.h"
+#include "TrendUnit/Trend.h"
+
+TExtras::TExtras(QWidget *mainWindow_)
+    : mainWindow(mainWindow_), trend(std::make_unique<TTrend>(mainWindow_)) {
+    menu = new TExtrasMenu(mainWindow, {[this] { return trend->IsOpen(); },
+                                        [this](bool open) { trend->SetOpen(open); },
+                                        [this] { return recording && recording->IsRecording(); },
+                                        [this] { RecordingMade().StartWithDialog(); },
+                                        [this] {
+                                            if (recording)
+                                                recording->Stop();
+                                        }});
+}
+
+// The recording goes first: its file is finished while the window it reports to still stands.
+TExtras::~TExtras() {
+    recording.reset();
+    trend.reset();
+}
+
+TRecording &TExtras::RecordingMade() {
+    if (!recording)
+        recording = std::make_unique<TRecording>(mainWindow);
+    return *recording;
+}

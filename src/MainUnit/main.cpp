@@ -1,8 +1,10 @@
 // adcview: finds one data-acquisition device and shows two of its analogue channels.
 
 #include "DecimalSeparator.h"
+#include "ExtrasUnit/ExtrasMenu.h"
 #include "MainUnit.h"
 #include "RegionalSettings.h"
+#include "TrendUnit/Trend.h"
 #include "forms/Termination.h"
 #include "platform/Platform.h"
 #include "platform/WindowSystemStart.h"
@@ -30,6 +32,17 @@ int main(int, char **argv) {
 
     TMainForm MainForm;
     if (!TerminateRequested()) {
+        // The extras, reached through the context menu. The trend keeps its history from here on;
+        // its window is built when first opened.
+        auto *trend = new TTrend(&MainForm);
+        TExtrasActions extras;
+        extras.trendOpen = [trend] {
+            return trend->IsOpen();
+        };
+        extras.setTrendOpen = [trend](bool open) {
+            trend->SetOpen(open);
+        };
+        new TExtrasMenu(&MainForm, std::move(extras));
         MainForm.show();
         QApplication::exec();
     }

@@ -14,6 +14,7 @@ const std::array<QColor, ChannelCount> ChannelColours{QColor(0, 90, 200), QColor
 const QColor GridColour(218, 218, 218);
 const QColor AxisColour(96, 96, 96);
 constexpr int TextGap = 4;
+constexpr int TickLength = 4;
 constexpr int MarkSpacing = 70;     // pixels between time labels at the least
 constexpr int VoltMarkSpacing = 24; // and between voltage labels
 // A line's antialiasing reaches this far beside it: a strip drawn again reaches this far more.
@@ -54,10 +55,6 @@ void TTrendPlot::ShowUntil(std::int64_t nowNs) {
     if (moved > 0) {
         const int dx = static_cast<int>(moved);
         scroll(-dx, 0, inside); // Qt draws the strip this opens at the right
-        // The time grid stays where it is: the strips its lines left and came to are drawn again.
-        for (const int x : TimeGridXs())
-            update(
-                QRect(x - dx - LineReach, inside.top(), dx + 2 * LineReach + 1, inside.height()));
     }
     // The lines from the newest sample drawn before to those that came since.
     const std::int64_t newest =
@@ -156,18 +153,20 @@ void TTrendPlot::DrawBackground() {
         const QRect label(0, y - metrics.height() / 2, area.left() - TextGap, metrics.height());
         painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, mark.text);
     }
-    // Time grid lines, labelled below: seconds back from the right edge, which is now.
+    // Time marks under the plot, labelled: seconds back from the right edge, which is now. Ticks
+    // outside the frame rather than lines across the plot, which scrolls under them: lines that
+    // stay put would need strips of the plot drawn again around each of them on every move.
     const std::vector<int> seconds = TimeMarkSeconds(area.width(), MarkSpacing);
     const std::vector<int> xs = TimeGridXs();
     for (std::size_t index = 0; index < xs.size(); ++index) {
         const int x = xs[index];
-        painter.setPen(GridColour);
-        painter.drawLine(x, area.top(), x, area.bottom());
-        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setPen(AxisColour);
+        painter.drawLine(x, area.bottom() + 1, x, area.bottom() + TickLength);
         const QString text = TimeMarkText(seconds[index]);
         const int width = metrics.horizontalAdvance(text);
         const int left = std::max(0, std::min(x - width / 2, this->width() - width));
-        painter.drawText(QRect(left, area.bottom() + TextGap, width, metrics.height()),
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRect(left, area.bottom() + TickLength, width, metrics.height()),
                          Qt::AlignCenter, text);
     }
     painter.setPen(AxisColour);

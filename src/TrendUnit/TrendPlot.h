@@ -1,8 +1,8 @@
 // The trend plot: both channels' voltage over the last minute, hand-drawn. The grid, its labels
 // and the legend change only with the size or the decimal separator, so they are drawn once into
 // a pixmap. As time passes the lines move left by whole pixels: the plot scrolls what it already
-// shows and draws only the new strip at the right and the strips around the fixed time grid lines,
-// so a reading costs a few narrow strips, not the whole plot.
+// shows and draws only the new strip at the right, so a reading costs one narrow strip, not the
+// whole plot.
 #pragma once
 
 #include "TrendAxes.h"

@@ -81,6 +81,7 @@ class TrendWindowTest : public QObject {
     void closesWithTheMainWindow();
     void goneWithTheMainWindow();
     void mainWindowKeysUnchanged();
+    void whatScrolledMatchesAFreshDrawing();
 };
 
 void TrendWindowTest::noWindowUntilFirstOpened() {
@@ -291,6 +292,52 @@ void TrendWindowTest::mainWindowKeysUnchanged() {
     QTest::keyClick(&form, Qt::Key_Escape); // Stop, and the trend window stays
     QVERIFY(form.GoButton->isEnabled());
     QVERIFY(trend.IsOpen());
+}
+
+// The plot moves its lines by scrolling and draws only strips again: after seconds of real
+// polling, with a stop between, what the window shows is what drawing it afresh gives.
+void TrendWindowTest::whatScrolledMatchesAFreshDrawing() {
+    Korvex().scan = [](std::uint32_t, std::uint16_t *counts) {
+        static std::uint16_t phase = 0;
+        phase = static_cast<std::uint16_t>(phase + 4099);
+        counts[0] = phase;
+        counts[1] = static_cast<std::uint16_t>(65535 - phase / 2);
+        return 0u;
+    };
+    TMainForm form;
+    form.show();
+    TTrend trend(&form);
+    trend.SetOpen(true);
+    TTrendWindow *window = WindowOf(form);
+    window->resize(1000, 500);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    form.GoButton->click();
+    QTest::qWait(1500);
+    form.StopButton->click();
+    QTest::qWait(700);
+    form.GoButton->click();
+    QTest::qWait(1500);
+    form.StopButton->click();
+    QTest::qWait(50); // the last paint
+    TTrendPlot *plot = window->Plot;
+    QVERIFY(plot->Runs().size() == 2);
+    const QPoint origin = plot->mapTo(window, QPoint(0, 0));
+    const QImage shown =
+        plot->screen()
+            ->grabWindow(window->winId(), origin.x(), origin.y(), plot->width(), plot->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), fresh.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+    if (differing != 0) {
+        shown.save(QStringLiteral("trend-shown.png"));
+        fresh.save(QStringLiteral("trend-fresh.png"));
+    }
+    QCOMPARE(differing, 0);
 }
 
 QTEST_MAIN(TrendWindowTest)

@@ -2,37 +2,73 @@
 
 #include "MainUnit/DecimalSeparator.h"
 #include "MainUnit/Volts.h"
-#include "TrendAxes.h"
 
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 #include <array>
+#include <cmath>
 
 namespace {
 const std::array<QColor, ChannelCount> ChannelColours{QColor(0, 90, 200), QColor(214, 80, 0)};
 const QColor GridColour(218, 218, 218);
 const QColor AxisColour(96, 96, 96);
 constexpr int TextGap = 4;
+constexpr int TickLength = 4;
 constexpr int MarkSpacing = 70;     // pixels between time labels at the least
 constexpr int VoltMarkSpacing = 24; // and between voltage labels
-constexpr qreal LineWidth = 1.5;
+// A line's antialiasing reaches this far beside it: a strip drawn again reaches this far more.
+constexpr int LineReach = 2;
 } // namespace
 
 TTrendPlot::TTrendPlot(const TTrendHistory &history, QWidget *parent)
     : QWidget(parent), History(history) {
-    setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted: Qt need not clear first
+    // Every pixel is painted: Qt need not clear first, and may scroll the plot in place.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(QStringLiteral("Trend of channels 0 and 1"));
+}
+
+std::int64_t TTrendPlot::ShownUntil() const {
+    if (!LaidOut)
+        return NowNs;
+    return Epoch + std::llround(static_cast<double>(RightColumn) * NsPerPixel);
 }
 
 void TTrendPlot::ShowUntil(std::int64_t nowNs) {
     NowNs = nowNs;
-    update();
+    if (LaidOut && BackgroundSeparator != CurrentDecimalSeparator())
+        LaidOut = false;
+    if (!LaidOut) {
+        update(); // the next paint lays the plot out again at NowNs
+        return;
+    }
+    const QRect inside = DataArea();
+    const auto column =
+        static_cast<std::int64_t>(std::ceil(static_cast<double>(nowNs - Epoch) / NsPerPixel));
+    const std::int64_t moved = column - RightColumn;
+    if (moved < 0 || moved >= inside.width()) {
+        LaidOut = false;
+        update();
+        return;
+    }
+    RightColumn = column;
+    if (moved > 0) {
+        const int dx = static_cast<int>(moved);
+        scroll(-dx, 0, inside); // Qt draws the strip this opens at the right
+    }
+    // The lines from the newest sample drawn before to those that came since.
+    const std::int64_t newest =
+        History.Size() > 0 ? History[History.Size() - 1].monotonicNs : NewestShownNs;
+    if (newest != NewestShownNs) {
+        const int left = static_cast<int>(std::floor(XOf(NewestShownNs))) - LineReach;
+        update(QRect(QPoint(std::max(left, inside.left()), inside.top()), inside.bottomRight()));
+        NewestShownNs = newest;
+    }
 }
 
 std::vector<TTrendRun> TTrendPlot::Runs() const {
     std::vector<TTrendRun> runs;
-    VisibleRuns(History, History.FirstFrom(NowNs - TrendSpanNs), runs);
+    VisibleRuns(History, History.FirstFrom(ShownFrom()), runs);
     return runs;
 }
 
@@ -44,6 +80,11 @@ QSize TTrendPlot::minimumSizeHint() const {
     return {240, 120};
 }
 
+void TTrendPlot::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    LaidOut = false;
+}
+
 QRect TTrendPlot::PlotArea() const {
     const QFontMetrics metrics(font());
     const int left = metrics.horizontalAdvance(QStringLiteral("4.25")) + 2 * TextGap;
@@ -51,6 +92,42 @@ QRect TTrendPlot::PlotArea() const {
     const int top = metrics.height() + 2 * TextGap;
     const int bottom = metrics.height() + 2 * TextGap;
     return QRect(rect()).adjusted(left, top, -right, -bottom);
+}
+
+QRect TTrendPlot::DataArea() const {
+    return PlotArea().adjusted(1, 1, -1, -1);
+}
+
+void TTrendPlot::LayOut() {
+    const QRect inside = DataArea();
+    NsPerPixel = static_cast<double>(TrendSpanNs) / std::max(1, inside.width());
+    Epoch = NowNs;
+    RightColumn = 0;
+    NewestShownNs = History.Size() > 0 ? History[History.Size() - 1].monotonicNs : 0;
+    DrawBackground();
+    LaidOut = true;
+}
+
+// x of the right edge of the data area is the right edge's time; columns are whole pixels.
+double TTrendPlot::XOf(std::int64_t timeNs) const {
+    const QRect inside = DataArea();
+    const double column = static_cast<double>(timeNs - Epoch) / NsPerPixel;
+    return inside.left() + inside.width() - (static_cast<double>(RightColumn) - column);
+}
+
+std::int64_t TTrendPlot::TimeOf(double x) const {
+    const QRect inside = DataArea();
+    const double column = static_cast<double>(RightColumn) - (inside.left() + inside.width() - x);
+    return Epoch + std::llround(column * NsPerPixel);
+}
+
+std::vector<int> TTrendPlot::TimeGridXs() const {
+    const QRect area = PlotArea();
+    std::vector<int> xs;
+    for (const int seconds : TimeMarkSeconds(area.width(), MarkSpacing))
+        xs.push_back(area.right() - static_cast<int>(static_cast<double>(seconds) /
+                                                     TrendSpanSeconds * area.width()));
+    return xs;
 }
 
 void TTrendPlot::DrawBackground() {
@@ -76,17 +153,20 @@ void TTrendPlot::DrawBackground() {
         const QRect label(0, y - metrics.height() / 2, area.left() - TextGap, metrics.height());
         painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, mark.text);
     }
-    // Time grid lines, labelled below: seconds back from the right edge, which is now.
-    for (const int seconds : TimeMarkSeconds(area.width(), MarkSpacing)) {
-        const int x = area.right() - static_cast<int>(static_cast<double>(seconds) /
-                                                      TrendSpanSeconds * area.width());
-        painter.setPen(GridColour);
-        painter.drawLine(x, area.top(), x, area.bottom());
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QString text = TimeMarkText(seconds);
+    // Time marks under the plot, labelled: seconds back from the right edge, which is now. Ticks
+    // outside the frame rather than lines across the plot, which scrolls under them: lines that
+    // stay put would need strips of the plot drawn again around each of them on every move.
+    const std::vector<int> seconds = TimeMarkSeconds(area.width(), MarkSpacing);
+    const std::vector<int> xs = TimeGridXs();
+    for (std::size_t index = 0; index < xs.size(); ++index) {
+        const int x = xs[index];
+        painter.setPen(AxisColour);
+        painter.drawLine(x, area.bottom() + 1, x, area.bottom() + TickLength);
+        const QString text = TimeMarkText(seconds[index]);
         const int width = metrics.horizontalAdvance(text);
         const int left = std::max(0, std::min(x - width / 2, this->width() - width));
-        painter.drawText(QRect(left, area.bottom() + TextGap, width, metrics.height()),
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRect(left, area.bottom() + TickLength, width, metrics.height()),
                          Qt::AlignCenter, text);
     }
     painter.setPen(AxisColour);
@@ -110,41 +190,69 @@ void TTrendPlot::DrawBackground() {
     }
 }
 
-void TTrendPlot::DrawRun(QPainter &painter, const TTrendRun &run, std::size_t channel) {
-    const QRect area = PlotArea();
-    const std::int64_t left = NowNs - TrendSpanNs;
-    const double xScale = area.width() / static_cast<double>(TrendSpanNs);
-    const double yScale = area.height() / static_cast<double>(TrendTopTenthMicrovolts);
-    Line.clear();
-    for (std::size_t index = run.first; index <= run.last; ++index) {
-        const TTrendSample &sample = History[index];
-        const double x = area.left() + static_cast<double>(sample.monotonicNs - left) * xScale;
-        const double y = area.bottom() + 1 - TenthMicrovolts(sample.counts[channel]) * yScale;
-        Line.append(QPointF(x, y));
+// The samples whose lines reach into `dirty`, each run as one polyline, clipped to it: the same
+// pixels whether the whole plot is drawn or only this strip.
+void TTrendPlot::DrawData(QPainter &painter, const QRect &dirty) {
+    const QRect strip = dirty & DataArea();
+    if (strip.isEmpty() || History.Size() == 0)
+        return;
+    std::size_t first = History.FirstFrom(TimeOf(strip.left() - LineReach));
+    std::size_t last = History.FirstFrom(TimeOf(strip.right() + 1 + LineReach));
+    if (first > 0)
+        --first; // its line comes in from the left
+    last = std::min(last, History.Size() - 1);
+    if (first > last)
+        return;
+    painter.save();
+    painter.setClipRect(strip);
+    for (std::size_t channel = 0; channel < ChannelCount; ++channel) {
+        painter.setPen(QPen(ChannelColours[channel], 0)); // one pixel, antialiased: fast
+        std::size_t runFirst = first;
+        for (std::size_t index = first + 1; index <= last; ++index) {
+            if (History[index].startsRun) {
+                DrawSamples(painter, runFirst, index - 1, channel);
+                runFirst = index;
+            }
+        }
+        DrawSamples(painter, runFirst, last, channel);
     }
-    if (Line.size() == 1)
-        painter.drawPoint(Line.front()); // a lone reading between two stops
-    else
-        painter.drawPolyline(Line);
+    painter.restore();
 }
 
-void TTrendPlot::paintEvent(QPaintEvent *) {
-    if (Background.size() != size() * devicePixelRatioF() ||
-        BackgroundSeparator != CurrentDecimalSeparator())
-        DrawBackground();
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, Background);
+void TTrendPlot::DrawSamples(QPainter &painter, std::size_t first, std::size_t last,
+                             std::size_t channel) {
+    const QRect inside = DataArea();
+    const double yScale = (inside.height() + 1) / static_cast<double>(TrendTopTenthMicrovolts);
+    Segments.clear();
+    QPointF previous;
+    for (std::size_t index = first; index <= last; ++index) {
+        const TTrendSample &sample = History[index];
+        const double y = inside.bottom() + 1 - TenthMicrovolts(sample.counts[channel]) * yScale;
+        const QPointF point(XOf(sample.monotonicNs), y);
+        if (index > first)
+            Segments.append(QLineF(previous, point));
+        previous = point;
+    }
+    // Segment by segment, not as one polyline: a polyline's joins come out otherwise where a
+    // strip cuts it than where the whole is drawn.
+    if (Segments.isEmpty())
+        painter.drawEllipse(previous, 1.0, 1.0); // a lone reading between two stops
+    else
+        painter.drawLines(Segments);
+}
 
-    const QRect area = PlotArea();
-    painter.setClipRect(area.adjusted(1, 1, -1, -1));
+void TTrendPlot::paintEvent(QPaintEvent *event) {
+    if (!LaidOut || Background.size() != size() * devicePixelRatioF()) {
+        LayOut();
+        if (!event->region().contains(rect()))
+            update(); // laid out anew: all of it is to be drawn again
+    }
+    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    VisibleRuns(History, History.FirstFrom(NowNs - TrendSpanNs), RunsToDraw);
-    for (std::size_t channel = 0; channel < ChannelCount; ++channel) {
-        QPen pen(ChannelColours[channel], LineWidth);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(pen);
-        for (const TTrendRun &run : RunsToDraw)
-            DrawRun(painter, run, channel);
+    for (const QRect &dirty : event->region()) {
+        const qreal ratio = Background.devicePixelRatio();
+        painter.drawPixmap(dirty, Background,
+                           QRectF(dirty.topLeft() * ratio, dirty.size() * ratio).toRect());
+        DrawData(painter, dirty);
     }
 }

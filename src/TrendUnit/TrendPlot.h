@@ -1,17 +1,23 @@
 // The trend plot: both channels' voltage over the last minute, hand-drawn. The grid, its labels
 // and the legend change only with the size or the decimal separator, so they are drawn once into
-// a pixmap; a repaint copies it and draws the two lines.
+// a pixmap. As time passes the lines move left by whole pixels: the plot scrolls what it already
+// shows and draws only the new strip at the right, so a reading costs one narrow strip, not the
+// whole plot.
 #pragma once
 
+#include "TrendAxes.h"
 #include "TrendRuns.h"
 
 #include <QChar>
+#include <QLineF>
+#include <QList>
 #include <QPixmap>
-#include <QPolygonF>
 #include <QRect>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
+
+class QPainter;
 
 class TTrendPlot : public QWidget {
     Q_OBJECT
@@ -19,9 +25,11 @@ class TTrendPlot : public QWidget {
   public:
     TTrendPlot(const TTrendHistory &history, QWidget *parent);
 
-    // Shows the minute that ends at nowNs (steady clock).
+    // Moves the plot's right edge to nowNs (steady clock), to the next whole pixel.
     void ShowUntil(std::int64_t nowNs);
-    std::int64_t ShownUntil() const { return NowNs; }
+    // The times at the plot's left and right edges: what it shows.
+    std::int64_t ShownFrom() const { return ShownUntil() - TrendSpanNs; }
+    std::int64_t ShownUntil() const;
     // The runs the plot draws now.
     std::vector<TTrendRun> Runs() const;
 
@@ -30,16 +38,28 @@ class TTrendPlot : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
   private:
-    QRect PlotArea() const;
+    QRect PlotArea() const; // framed
+    QRect DataArea() const; // inside the frame: what scrolls
+    void LayOut();
     void DrawBackground();
-    void DrawRun(class QPainter &painter, const TTrendRun &run, std::size_t channel);
+    std::vector<int> TimeGridXs() const;
+    double XOf(std::int64_t timeNs) const;
+    std::int64_t TimeOf(double x) const;
+    void DrawData(QPainter &painter, const QRect &dirty);
+    void DrawSamples(QPainter &painter, std::size_t first, std::size_t last, std::size_t channel);
 
     const TTrendHistory &History;
     std::int64_t NowNs = 0;
+    // The layout: valid until the size or the separator changes.
+    bool LaidOut = false;
     QPixmap Background;
     QChar BackgroundSeparator;
-    std::vector<TTrendRun> RunsToDraw; // reused by every repaint
-    QPolygonF Line;                    // likewise
+    double NsPerPixel = 1;
+    std::int64_t Epoch = 0;         // a time at a whole pixel column, the columns' origin
+    std::int64_t RightColumn = 0;   // the column at the right edge, counted from Epoch
+    std::int64_t NewestShownNs = 0; // the newest sample at the last move, drawn since
+    QList<QLineF> Segments;         // reused by every repaint
 };

@@ -1,7 +1,6 @@
 #include "TrendWindow.h"
 
 #include "MainUnit/DecimalSeparator.h"
-#include "TrendAxes.h"
 #include "TrendPlot.h"
 #include "TrendStatistics.h"
 
@@ -47,9 +46,9 @@ TTrendWindow::TTrendWindow(const TTrendHistory &history, QWidget *mainWindow)
 }
 
 void TTrendWindow::Refresh() {
-    const std::int64_t now = SteadyNowNs();
+    Plot->ShowUntil(SteadyNowNs());
     const TTrendStatistics statistics =
-        StatisticsFrom(History, History.FirstFrom(now - TrendSpanNs));
+        StatisticsFrom(History, History.FirstFrom(Plot->ShownFrom()));
     const QChar separator = CurrentDecimalSeparator();
     QStringList lines;
     for (std::size_t channel = 0; channel < StatisticsLabels.size(); ++channel) {
@@ -60,7 +59,6 @@ void TTrendWindow::Refresh() {
     const QString description = lines.join(QStringLiteral("; "));
     if (Plot->accessibleDescription() != description)
         Plot->setAccessibleDescription(description);
-    Plot->ShowUntil(now);
     if (IdleRefresh && isVisible())
         IdleRefresh->start(); // restarted by every refresh: it fires only while readings pause
 }

@@ -60,6 +60,7 @@ constexpr double PeriodMs = 200.0;
 constexpr int SettleMs = 500;      // after the window is mapped, before it is closed
 constexpr int PollSettleMs = 1000; // before Go, and between Go and the CPU window
 constexpr int MapTimeoutMs = 20000;
+constexpr int CallgrindTimeoutMs = 180000; // a program under callgrind, on a loaded machine
 
 // The targets, met by the program.
 constexpr double StartupRatioTarget = 1.10;        // against the bare window
@@ -126,9 +127,10 @@ class XServer {
     XServer &operator=(const XServer &) = delete;
 
     // The first top-level window of process pid to be mapped from now on, and when its
-    // MapNotify was read; fails after MapTimeoutMs. With cpuNs, also the process's CPU time then.
-    Window waitForMap(pid_t pid, Clock::time_point &seen, long long *cpuNs = nullptr) {
-        const auto deadline = Clock::now() + milliseconds(MapTimeoutMs);
+    // MapNotify was read; fails after timeoutMs. With cpuNs, also the process's CPU time then.
+    Window waitForMap(pid_t pid, Clock::time_point &seen, long long *cpuNs = nullptr,
+                      int timeoutMs = MapTimeoutMs) {
+        const auto deadline = Clock::now() + milliseconds(timeoutMs);
         for (;;) {
             while (XPending(display)) {
                 XEvent event;
@@ -190,10 +192,10 @@ class XServer {
 
 // ---- processes ----------------------------------------------------------------------------
 
-// Starts program with this process's environment, less QT_QPA_PLATFORM and KORVEX_SIM, plus
-// extra; its output goes to log.
-pid_t Spawn(const std::string &program, const std::vector<std::string> &extra,
-            const std::string &log, const std::string &argument = {}) {
+// Starts command (a program's path and its arguments) with this process's environment, less
+// QT_QPA_PLATFORM and KORVEX_SIM, plus extra; its output goes to log.
+pid_t Spawn(const std::vector<std::string> &command, const std::vector<std::string> &extra,
+            const std::string &log) {
     std::vector<std::string> environment;
     for (char **entry = environ; *entry; ++entry) {
         const std::string item = *entry;
@@ -206,25 +208,38 @@ pid_t Spawn(const std::string &program, const std::vector<std::string> &extra,
         envp.push_back(item.data());
     envp.push_back(nullptr);
 
-    std::string path = program, option = argument;
-    char *argv[] = {path.data(), option.empty() ? nullptr : option.data(), nullptr};
+    std::vector<std::string> words = command;
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (failed)
-        Fail("cannot start " + program + ": " + std::strerror(failed));
+        Fail("cannot start " + command.front() + ": " + std::strerror(failed));
     return pid;
 }
 
+// The same for a program with at most one argument.
+pid_t Spawn(const std::string &program, const std::vector<std::string> &extra,
+            const std::string &log, const std::string &argument = {}) {
+    std::vector<std::string> command{program};
+    if (!argument.empty())
+        command.push_back(argument);
+    return Spawn(command, extra, log);
+}
+
 // Closes the program's window and waits for it to end; its peak resident set in KiB.
-long CloseAndReap(XServer &x, pid_t pid, Window window, const std::string &name) {
+long CloseAndReap(XServer &x, pid_t pid, Window window, const std::string &name,
+                  int timeoutMs = 10000) {
     x.close(window);
-    const auto deadline = Clock::now() + milliseconds(10000);
+    const auto deadline = Clock::now() + milliseconds(timeoutMs);
     for (;;) {
         int status = 0;
         rusage usage{};
@@ -237,7 +252,8 @@ long CloseAndReap(XServer &x, pid_t pid, Window window, const std::string &name)
         if (Clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            Fail(name + " did not end within 10 s of its window being closed");
+            Fail(name + " did not end within " + std::to_string(timeoutMs / 1000) +
+                 " s of its window being closed");
         }
         std::this_thread::sleep_for(milliseconds(5));
     }
@@ -292,6 +308,7 @@ struct Figures {
     Startups adc, bare, text, buttons;
     std::vector<double> startRatio, textStartRatio, buttonsStartRatio, buttonsCpuRatio;
     std::vector<double> rssRatio, textRssRatio;
+    double adcInstructions = 0, buttonsInstructions = 0; // millions, to the first map
     std::vector<double> timerCpuMs, timerTickCpuUs;
     std::vector<double> adcPollRssMiB, bareIdleRssMiB, pollRssRatio;
     std::vector<double> adcCpuMs, bareCpuMs, tickCpuUs, corePercent;
@@ -364,6 +381,46 @@ void MeasureStartup(XServer &x, const Options &o, Figures &f) {
                      bare.rssMiB, text.wallMs, text.cpuMs, text.rssMiB, buttons.wallMs,
                      buttons.cpuMs, buttons.rssMiB);
     }
+}
+
+// Instructions from exec to the return of Qt's call that shows the first window (it returns once
+// the X server has mapped it), counted by callgrind: a start-up figure that the machine's load
+// does not move. Millions.
+double InstructionsToMap(XServer &x, const Options &o, const std::string &program,
+                         const std::string &name, const std::string &argument = {}) {
+    const std::string out = o.work + "/callgrind-" + name + ".out", upToMap = out + ".1";
+    std::remove(upToMap.c_str());
+    std::vector<std::string> command{"/usr/bin/valgrind", "--tool=callgrind",
+                                     "--dump-after=QXcbWindow::show()",
+                                     "--callgrind-out-file=" + out, program};
+    if (!argument.empty())
+        command.push_back(argument);
+    const pid_t pid =
+        Spawn(command, {"KORVEX_SIM=" + SimulatedDevice}, o.work + "/" + name + "-callgrind.log");
+    Clock::time_point mapped;
+    const Window window = x.waitForMap(pid, mapped, nullptr, CallgrindTimeoutMs);
+    long long instructions = -1;
+    const auto deadline = Clock::now() + milliseconds(CallgrindTimeoutMs);
+    while (instructions < 0 && Clock::now() < deadline) {
+        std::ifstream dump(upToMap);
+        std::string line;
+        while (std::getline(dump, line))
+            if (line.rfind("totals: ", 0) == 0)
+                instructions = std::atoll(line.c_str() + 8);
+        if (instructions < 0)
+            Sleep(100);
+    }
+    CloseAndReap(x, pid, window, name + " under callgrind", CallgrindTimeoutMs);
+    if (instructions <= 0)
+        Fail("callgrind wrote no count up to the map of " + name + " (" + upToMap + ")");
+    std::fprintf(stderr, "instructions to the map: %s %.2f M\n", name.c_str(),
+                 static_cast<double>(instructions) / 1e6);
+    return static_cast<double>(instructions) / 1e6;
+}
+
+void MeasureInstructions(XServer &x, const Options &o, Figures &f) {
+    f.adcInstructions = InstructionsToMap(x, o, o.adcview, "adcview");
+    f.buttonsInstructions = InstructionsToMap(x, o, o.bare, "buttons", "--buttons");
 }
 
 std::vector<long long> ReadScanTimes(const std::string &path) {
@@ -481,6 +538,12 @@ std::string Show(const Stats &s, int decimals) {
     return text;
 }
 
+std::string Fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
 std::string Show(const std::vector<double> &values, int decimals) {
     return values.empty() ? "" : Show(Summarise(values), decimals);
 }
@@ -542,6 +605,10 @@ void PrintTable(const Options &o, const Figures &f, const std::string &loadBefor
     Row("start-up CPU, exec to mapped (ms)", Show(f.adc.cpuMs, 1),
         "buttons " + Show(f.buttons.cpuMs, 1), "ratio " + Show(cpuRatio, 3), "<= 1.05 x",
         cpuRatio.median <= StartupButtonsRatioTarget);
+    if (f.adcInstructions > 0)
+        Row("start-up instructions, exec to mapped (M)", Fixed(f.adcInstructions, 2),
+            "buttons " + Fixed(f.buttonsInstructions, 2),
+            "ratio " + Fixed(f.adcInstructions / f.buttonsInstructions, 3));
     Row("  CPU of the bare window, and with text", "", "bare " + Show(f.bare.cpuMs, 1),
         "bare+text " + Show(f.text.cpuMs, 1));
     const Stats rssRatio = Summarise(f.rssRatio);
@@ -626,6 +693,8 @@ int main(int argc, char **argv) {
     }
     std::fprintf(stderr, "adcbench: start-up and memory, %d runs\n", options.runs);
     MeasureStartup(x, options, figures);
+    std::fprintf(stderr, "adcbench: instructions to the first map, under callgrind\n");
+    MeasureInstructions(x, options, figures);
     if (options.startupOnly) {
         PrintTable(options, figures, loadBefore);
         return 0;

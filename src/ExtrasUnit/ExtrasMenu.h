@@ -1,0 +1,51 @@
+// The main window's context menu: the way to the extras (the trend window, recording to a file).
+// Opened by a right-click anywhere in the window, or by the Menu key or Shift+F10 wherever the
+// focus is; Enter and Escape keep their meaning in the window. Built the first time it opens.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+// What the menu's items do and show; the menu holds no state of its own.
+struct TExtrasActions {
+    std::function<bool()> trendOpen;
+    std::function<void(bool open)> setTrendOpen;
+    std::function<bool()> recording;
+    std::function<void()> startRecording;
+    std::function<void()> stopRecording;
+};
+
+class TExtrasMenu : public QObject {
+    Q_OBJECT
+
+  public:
+    TExtrasMenu(QWidget *mainWindow, TExtrasActions actions);
+
+    // Null until the menu first opens.
+    QMenu *Menu() const { return menu; }
+    // Opens the menu at a point of the screen, its items showing the extras' state now.
+    void Popup(const QPoint &globalPos);
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void Build();
+    // Where a menu opened from the keyboard goes: over the focused control, else the window.
+    QPoint KeyboardPopupPosition() const;
+
+    QWidget *mainWindow;
+    TExtrasActions actions;
+    QMenu *menu = nullptr;
+    QAction *trendAction = nullptr;
+    QAction *recordAction = nullptr;
+    QAction *stopRecordingAction = nullptr;
+};
+
+// The keys that open a context menu: the Menu key, and Shift+F10, each with no other modifier.
+bool IsContextMenuKey(int key, Qt::KeyboardModifiers modifiers);

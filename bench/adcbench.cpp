@@ -2,9 +2,12 @@
 // figure in the same run as its baseline, and prints one table of medians with min and max.
 //
 //   adcbench ADCVIEW BARE_WINDOW TICK_BENCH [--runs N] [--poll-seconds S] [--ticks T] [--work DIR]
+//            [--startup-only]
 //
 // Start-up: from just before the program is spawned to the MapNotify of its first top-level
-// window, seen on the root window. Peak memory: the maximum resident set size that wait4 reports
+// window, seen on the root window, in wall time and in CPU time (user + sys of all its threads,
+// those already ended included, read from the process's CPU clock as the MapNotify is read).
+// Peak memory: the maximum resident set size that wait4 reports
 // once the window is closed. Polling: both programs run at once; after Go, the CPU time (user +
 // sys, to the nanosecond, from /proc/PID/task/*/schedstat) of each over the same S seconds, and
 // the scan times that the simulated library records (record=FILE). In-process costs come from
@@ -43,6 +46,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -53,12 +57,14 @@ using Clock = std::chrono::steady_clock; // CLOCK_MONOTONIC, the clock the simul
 using std::chrono::milliseconds;
 
 constexpr double PeriodMs = 200.0;
-constexpr int SettleMs = 500;       // after the window is mapped, before it is closed
-constexpr int PollSettleMs = 1000;  // before Go, and between Go and the CPU window
+constexpr int SettleMs = 500;      // after the window is mapped, before it is closed
+constexpr int PollSettleMs = 1000; // before Go, and between Go and the CPU window
 constexpr int MapTimeoutMs = 20000;
+constexpr int CallgrindTimeoutMs = 180000; // a program under callgrind, on a loaded machine
 
 // The targets, met by the program.
-constexpr double StartupRatioTarget = 1.10;
+constexpr double StartupRatioTarget = 1.10;        // against the bare window
+constexpr double StartupButtonsRatioTarget = 1.05; // against two buttons and a label
 constexpr double MemoryRatioTarget = 1.10;
 constexpr double PollingCoreTarget = 0.2;  // % of one core
 constexpr double MeanPeriodTarget = 0.1;   // ms from 200 ms
@@ -70,7 +76,9 @@ constexpr double ReadingTextTarget = 200;  // ns per call
     std::exit(1);
 }
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 long long Ns(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
 }
@@ -86,6 +94,15 @@ Stats Summarise(std::vector<double> values) {
     const std::size_t n = values.size();
     const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
     return {median, values.front(), values.back()};
+}
+
+// User + system time of all threads of a running process so far, ended threads included.
+long long ProcessCpuNs(pid_t pid) {
+    clockid_t clock{};
+    timespec cpu{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &cpu) != 0)
+        Fail("cannot read the CPU clock of process " + std::to_string(pid));
+    return static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec;
 }
 
 // ---- the X server -------------------------------------------------------------------------
@@ -110,17 +127,24 @@ class XServer {
     XServer &operator=(const XServer &) = delete;
 
     // The first top-level window of process pid to be mapped from now on, and when its
-    // MapNotify was read; fails after MapTimeoutMs.
-    Window waitForMap(pid_t pid, Clock::time_point &seen) {
-        const auto deadline = Clock::now() + milliseconds(MapTimeoutMs);
+    // MapNotify was read; fails after timeoutMs. With cpuNs, also the process's CPU time then.
+    Window waitForMap(pid_t pid, Clock::time_point &seen, long long *cpuNs = nullptr,
+                      int timeoutMs = MapTimeoutMs) {
+        const auto deadline = Clock::now() + milliseconds(timeoutMs);
         for (;;) {
             while (XPending(display)) {
                 XEvent event;
                 XNextEvent(display, &event);
                 const auto now = Clock::now();
-                if (event.type == MapNotify && event.xmap.event == root &&
-                    !event.xmap.override_redirect && windowPid(event.xmap.window) == pid) {
+                if (event.type != MapNotify)
+                    continue;
+                // Read before the round trip for the window's owner: the program runs on.
+                const long long cpu = cpuNs ? ProcessCpuNs(pid) : 0;
+                if (event.xmap.event == root && !event.xmap.override_redirect &&
+                    windowPid(event.xmap.window) == pid) {
                     seen = now;
+                    if (cpuNs)
+                        *cpuNs = cpu;
                     return event.xmap.window;
                 }
             }
@@ -168,10 +192,10 @@ class XServer {
 
 // ---- processes ----------------------------------------------------------------------------
 
-// Starts program with this process's environment, less QT_QPA_PLATFORM and KORVEX_SIM, plus
-// extra; its output goes to log.
-pid_t Spawn(const std::string &program, const std::vector<std::string> &extra,
-            const std::string &log, const std::string &argument = {}) {
+// Starts command (a program's path and its arguments) with this process's environment, less
+// QT_QPA_PLATFORM and KORVEX_SIM, plus extra; its output goes to log.
+pid_t Spawn(const std::vector<std::string> &command, const std::vector<std::string> &extra,
+            const std::string &log) {
     std::vector<std::string> environment;
     for (char **entry = environ; *entry; ++entry) {
         const std::string item = *entry;
@@ -184,26 +208,38 @@ pid_t Spawn(const std::string &program, const std::vector<std::string> &extra,
         envp.push_back(item.data());
     envp.push_back(nullptr);
 
-    std::string path = program, option = argument;
-    char *argv[] = {path.data(), option.empty() ? nullptr : option.data(), nullptr};
+    std::vector<std::string> words = command;
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (failed)
-        Fail("cannot start " + program + ": " + std::strerror(failed));
+        Fail("cannot start " + command.front() + ": " + std::strerror(failed));
     return pid;
 }
 
+// The same for a program with at most one argument.
+pid_t Spawn(const std::string &program, const std::vector<std::string> &extra,
+            const std::string &log, const std::string &argument = {}) {
+    std::vector<std::string> command{program};
+    if (!argument.empty())
+        command.push_back(argument);
+    return Spawn(command, extra, log);
+}
+
 // Closes the program's window and waits for it to end; its peak resident set in KiB.
-long CloseAndReap(XServer &x, pid_t pid, Window window, const std::string &name) {
+long CloseAndReap(XServer &x, pid_t pid, Window window, const std::string &name,
+                  int timeoutMs = 10000) {
     x.close(window);
-    const auto deadline = Clock::now() + milliseconds(10000);
+    const auto deadline = Clock::now() + milliseconds(timeoutMs);
     for (;;) {
         int status = 0;
         rusage usage{};
@@ -216,7 +252,8 @@ long CloseAndReap(XServer &x, pid_t pid, Window window, const std::string &name)
         if (Clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            Fail(name + " did not end within 10 s of its window being closed");
+            Fail(name + " did not end within " + std::to_string(timeoutMs / 1000) +
+                 " s of its window being closed");
         }
         std::this_thread::sleep_for(milliseconds(5));
     }
@@ -235,8 +272,12 @@ long long CpuNs(pid_t pid) {
     return total;
 }
 
-void Sleep(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
-void SleepUntil(Clock::time_point when) { std::this_thread::sleep_until(when); }
+void Sleep(int ms) {
+    std::this_thread::sleep_for(milliseconds(ms));
+}
+void SleepUntil(Clock::time_point when) {
+    std::this_thread::sleep_until(when);
+}
 
 std::string Run(const QString &program, const QStringList &arguments) {
     QProcess process;
@@ -255,11 +296,19 @@ struct Options {
     int runs = 10;
     int pollSeconds = 30;
     int ticks = 200;
+    bool startupOnly = false;
+};
+
+// One program's start-ups, run by run.
+struct Startups {
+    std::vector<double> wallMs, cpuMs, rssMiB;
 };
 
 struct Figures {
-    std::vector<double> adcStartMs, bareStartMs, startRatio, textStartMs, textStartRatio;
-    std::vector<double> adcRssMiB, bareRssMiB, rssRatio, textRssMiB, textRssRatio;
+    Startups adc, bare, text, buttons;
+    std::vector<double> startRatio, textStartRatio, buttonsStartRatio, buttonsCpuRatio;
+    std::vector<double> rssRatio, textRssRatio;
+    double adcInstructions = 0, buttonsInstructions = 0; // millions, to the first map
     std::vector<double> timerCpuMs, timerTickCpuUs;
     std::vector<double> adcPollRssMiB, bareIdleRssMiB, pollRssRatio;
     std::vector<double> adcCpuMs, bareCpuMs, tickCpuUs, corePercent;
@@ -270,50 +319,108 @@ struct Figures {
 
 const std::string SimulatedDevice = "slot0=0x8070:Simulated ADC";
 
-// One start-up of one program: exec to mapped (ms), and peak resident set (MiB).
-std::pair<double, double> StartOnce(XServer &x, const Options &o, const std::string &program,
-                                    const std::string &name, const std::string &argument = {}) {
+struct Startup {
+    double wallMs = 0, cpuMs = 0, rssMiB = 0;
+};
+
+// One start-up of one program: exec to mapped in wall and CPU time, and peak resident set.
+Startup StartOnce(XServer &x, const Options &o, const std::string &program, const std::string &name,
+                  const std::string &argument = {}) {
     const auto started = Clock::now();
     const pid_t pid =
         Spawn(program, {"KORVEX_SIM=" + SimulatedDevice}, o.work + "/" + name + ".log", argument);
     Clock::time_point mapped;
-    const Window window = x.waitForMap(pid, mapped);
+    long long cpuNs = 0;
+    const Window window = x.waitForMap(pid, mapped, &cpuNs);
     Sleep(SettleMs);
     const long rssKiB = CloseAndReap(x, pid, window, name);
-    return {Ms(mapped - started), static_cast<double>(rssKiB) / 1024.0};
+    return {Ms(mapped - started), static_cast<double>(cpuNs) / 1e6,
+            static_cast<double>(rssKiB) / 1024.0};
+}
+
+void Keep(Startups &into, const Startup &one) {
+    into.wallMs.push_back(one.wallMs);
+    into.cpuMs.push_back(one.cpuMs);
+    into.rssMiB.push_back(one.rssMiB);
 }
 
 void MeasureStartup(XServer &x, const Options &o, Figures &f) {
-    StartOnce(x, o, o.adcview, "adcview"); // warm the page cache and the font cache; not counted
+    // Warm the page cache and the font cache; not counted.
+    StartOnce(x, o, o.adcview, "adcview");
     StartOnce(x, o, o.bare, "bare");
     StartOnce(x, o, o.bare, "bare", "--text");
+    StartOnce(x, o, o.bare, "bare", "--buttons");
     for (int run = 0; run < o.runs; ++run) {
-        std::pair<double, double> adc, bare, text;
+        Startup adc, bare, text, buttons;
         if (run % 2 == 0) { // alternate the order
             adc = StartOnce(x, o, o.adcview, "adcview");
+            buttons = StartOnce(x, o, o.bare, "bare", "--buttons");
             bare = StartOnce(x, o, o.bare, "bare");
             text = StartOnce(x, o, o.bare, "bare", "--text");
         } else {
             text = StartOnce(x, o, o.bare, "bare", "--text");
             bare = StartOnce(x, o, o.bare, "bare");
+            buttons = StartOnce(x, o, o.bare, "bare", "--buttons");
             adc = StartOnce(x, o, o.adcview, "adcview");
         }
-        f.textStartMs.push_back(text.first);
-        f.textStartRatio.push_back(adc.first / text.first);
-        f.textRssMiB.push_back(text.second);
-        f.textRssRatio.push_back(adc.second / text.second);
-        f.adcStartMs.push_back(adc.first);
-        f.bareStartMs.push_back(bare.first);
-        f.startRatio.push_back(adc.first / bare.first);
-        f.adcRssMiB.push_back(adc.second);
-        f.bareRssMiB.push_back(bare.second);
-        f.rssRatio.push_back(adc.second / bare.second);
+        Keep(f.adc, adc);
+        Keep(f.bare, bare);
+        Keep(f.text, text);
+        Keep(f.buttons, buttons);
+        f.startRatio.push_back(adc.wallMs / bare.wallMs);
+        f.textStartRatio.push_back(adc.wallMs / text.wallMs);
+        f.buttonsStartRatio.push_back(adc.wallMs / buttons.wallMs);
+        f.buttonsCpuRatio.push_back(adc.cpuMs / buttons.cpuMs);
+        f.rssRatio.push_back(adc.rssMiB / bare.rssMiB);
+        f.textRssRatio.push_back(adc.rssMiB / text.rssMiB);
         std::fprintf(stderr,
-                     "start-up run %d: adcview %.1f ms %.1f MiB, bare %.1f ms %.1f MiB, "
-                     "bare with text %.1f ms %.1f MiB\n",
-                     run + 1, adc.first, adc.second, bare.first, bare.second, text.first,
-                     text.second);
+                     "start-up run %d (wall ms / CPU ms / MiB): adcview %.1f / %.1f / %.1f, "
+                     "bare %.1f / %.1f / %.1f, bare with text %.1f / %.1f / %.1f, "
+                     "two buttons and a label %.1f / %.1f / %.1f\n",
+                     run + 1, adc.wallMs, adc.cpuMs, adc.rssMiB, bare.wallMs, bare.cpuMs,
+                     bare.rssMiB, text.wallMs, text.cpuMs, text.rssMiB, buttons.wallMs,
+                     buttons.cpuMs, buttons.rssMiB);
     }
+}
+
+// Instructions from exec to the return of Qt's call that shows the first window (it returns once
+// the X server has mapped it), counted by callgrind: a start-up figure that the machine's load
+// does not move. Millions.
+double InstructionsToMap(XServer &x, const Options &o, const std::string &program,
+                         const std::string &name, const std::string &argument = {}) {
+    const std::string out = o.work + "/callgrind-" + name + ".out", upToMap = out + ".1";
+    std::remove(upToMap.c_str());
+    std::vector<std::string> command{"/usr/bin/valgrind", "--tool=callgrind",
+                                     "--dump-after=QXcbWindow::show()",
+                                     "--callgrind-out-file=" + out, program};
+    if (!argument.empty())
+        command.push_back(argument);
+    const pid_t pid =
+        Spawn(command, {"KORVEX_SIM=" + SimulatedDevice}, o.work + "/" + name + "-callgrind.log");
+    Clock::time_point mapped;
+    const Window window = x.waitForMap(pid, mapped, nullptr, CallgrindTimeoutMs);
+    long long instructions = -1;
+    const auto deadline = Clock::now() + milliseconds(CallgrindTimeoutMs);
+    while (instructions < 0 && Clock::now() < deadline) {
+        std::ifstream dump(upToMap);
+        std::string line;
+        while (std::getline(dump, line))
+            if (line.rfind("totals: ", 0) == 0)
+                instructions = std::atoll(line.c_str() + 8);
+        if (instructions < 0)
+            Sleep(100);
+    }
+    CloseAndReap(x, pid, window, name + " under callgrind", CallgrindTimeoutMs);
+    if (instructions <= 0)
+        Fail("callgrind wrote no count up to the map of " + name + " (" + upToMap + ")");
+    std::fprintf(stderr, "instructions to the map: %s %.2f M\n", name.c_str(),
+                 static_cast<double>(instructions) / 1e6);
+    return static_cast<double>(instructions) / 1e6;
+}
+
+void MeasureInstructions(XServer &x, const Options &o, Figures &f) {
+    f.adcInstructions = InstructionsToMap(x, o, o.adcview, "adcview");
+    f.buttonsInstructions = InstructionsToMap(x, o, o.bare, "buttons", "--buttons");
 }
 
 std::vector<long long> ReadScanTimes(const std::string &path) {
@@ -362,9 +469,8 @@ void PollOnce(XServer &x, const Options &o, Figures &f, int run) {
     if (scans.size() < static_cast<std::size_t>(o.ticks) + 1)
         Fail("run " + std::to_string(run + 1) + ": only " + std::to_string(scans.size()) +
              " scans recorded in " + record + " (did Go reach the window?)");
-    const auto ticksInWindow = std::count_if(scans.begin(), scans.end(), [&](long long t) {
-        return t >= Ns(from) && t < Ns(to);
-    });
+    const auto ticksInWindow = std::count_if(
+        scans.begin(), scans.end(), [&](long long t) { return t >= Ns(from) && t < Ns(to); });
     if (ticksInWindow == 0)
         Fail("no tick in the CPU window");
 
@@ -403,10 +509,10 @@ void PollOnce(XServer &x, const Options &o, Figures &f, int run) {
 }
 
 void MeasureMicro(const Options &o, Figures &f) {
-    const std::string json =
-        Run(QString::fromStdString(o.tickBench),
-            {QStringLiteral("--benchmark_repetitions=") + QString::number(o.runs),
-             QStringLiteral("--benchmark_format=json"), QStringLiteral("--benchmark_min_time=0.5")});
+    const std::string json = Run(
+        QString::fromStdString(o.tickBench),
+        {QStringLiteral("--benchmark_repetitions=") + QString::number(o.runs),
+         QStringLiteral("--benchmark_format=json"), QStringLiteral("--benchmark_min_time=0.5")});
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json));
     const QJsonArray benchmarks = document.object().value(QStringLiteral("benchmarks")).toArray();
     for (const QJsonValue &value : benchmarks) {
@@ -432,6 +538,12 @@ std::string Show(const Stats &s, int decimals) {
     return text;
 }
 
+std::string Fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
 std::string Show(const std::vector<double> &values, int decimals) {
     return values.empty() ? "" : Show(Summarise(values), decimals);
 }
@@ -440,7 +552,9 @@ void Row(const std::string &figure, const std::string &adcview, const std::strin
          const std::string &result, const std::string &target = "", int verdict = -1) {
     std::printf("| %-44s | %-26s | %-30s | %-30s | %-10s | %-6s |\n", figure.c_str(),
                 adcview.c_str(), baseline.c_str(), result.c_str(), target.c_str(),
-                verdict < 0 ? "" : verdict ? "met" : "MISSED");
+                verdict < 0 ? ""
+                : verdict   ? "met"
+                            : "MISSED");
 }
 
 std::string CpuModel() {
@@ -452,33 +566,59 @@ std::string CpuModel() {
     return "unknown";
 }
 
-void PrintTable(const Options &o, const Figures &f) {
+// The 1-, 5- and 15-minute load averages: how busy the machine was around the figures.
+std::string LoadAverage() {
+    std::ifstream loadavg("/proc/loadavg");
+    std::string one, five, fifteen;
+    loadavg >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+void PrintTable(const Options &o, const Figures &f, const std::string &loadBefore) {
     char date[64];
     const std::time_t now = std::time(nullptr);
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M %Z", std::localtime(&now));
     std::printf("\nadcview benchmark, %s; %ld cores, %s; %s; Qt %s; Release build\n", date,
                 sysconf(_SC_NPROCESSORS_ONLN), CpuModel().c_str(),
                 QSysInfo::prettyProductName().toStdString().c_str(), qVersion());
+    std::printf("Load average (1, 5, 15 min) before: %s; after: %s\n", loadBefore.c_str(),
+                LoadAverage().c_str());
     std::printf("Each figure: median [min .. max] of %d runs, each run measuring adcview and its "
                 "baseline together.\n\n",
                 o.runs);
     std::printf("| %-44s | %-26s | %-30s | %-30s | %-10s | %-6s |\n", "figure", "adcview",
                 "baseline", "result", "target", "");
-    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(),
-                std::string(28, '-').c_str(), std::string(32, '-').c_str(),
-                std::string(32, '-').c_str(), std::string(12, '-').c_str(),
-                std::string(8, '-').c_str());
+    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(28, '-').c_str(),
+                std::string(32, '-').c_str(), std::string(32, '-').c_str(),
+                std::string(12, '-').c_str(), std::string(8, '-').c_str());
 
     const Stats startRatio = Summarise(f.startRatio);
-    Row("start-up, exec to mapped (ms)", Show(f.adcStartMs, 1), "bare " + Show(f.bareStartMs, 1),
+    Row("start-up, exec to mapped (ms)", Show(f.adc.wallMs, 1), "bare " + Show(f.bare.wallMs, 1),
         "ratio " + Show(startRatio, 3), "<= 1.10 x", startRatio.median <= StartupRatioTarget);
-    Row("  the same, against a bare window with text", "",
-        "bare+text " + Show(f.textStartMs, 1), "ratio " + Show(f.textStartRatio, 3));
+    Row("  the same, against a bare window with text", "", "bare+text " + Show(f.text.wallMs, 1),
+        "ratio " + Show(f.textStartRatio, 3));
+    const Stats buttonsRatio = Summarise(f.buttonsStartRatio);
+    Row("  the same, against two buttons and a label", "", "buttons " + Show(f.buttons.wallMs, 1),
+        "ratio " + Show(buttonsRatio, 3), "<= 1.05 x",
+        buttonsRatio.median <= StartupButtonsRatioTarget);
+    const Stats cpuRatio = Summarise(f.buttonsCpuRatio);
+    Row("start-up CPU, exec to mapped (ms)", Show(f.adc.cpuMs, 1),
+        "buttons " + Show(f.buttons.cpuMs, 1), "ratio " + Show(cpuRatio, 3), "<= 1.05 x",
+        cpuRatio.median <= StartupButtonsRatioTarget);
+    if (f.adcInstructions > 0)
+        Row("start-up instructions, exec to mapped (M)", Fixed(f.adcInstructions, 2),
+            "buttons " + Fixed(f.buttonsInstructions, 2),
+            "ratio " + Fixed(f.adcInstructions / f.buttonsInstructions, 3));
+    Row("  CPU of the bare window, and with text", "", "bare " + Show(f.bare.cpuMs, 1),
+        "bare+text " + Show(f.text.cpuMs, 1));
     const Stats rssRatio = Summarise(f.rssRatio);
-    Row("peak resident memory (MiB)", Show(f.adcRssMiB, 1), "bare " + Show(f.bareRssMiB, 1),
+    Row("peak resident memory (MiB)", Show(f.adc.rssMiB, 1), "bare " + Show(f.bare.rssMiB, 1),
         "ratio " + Show(rssRatio, 3), "<= 1.10 x", rssRatio.median <= MemoryRatioTarget);
-    Row("  the same, against a bare window with text", "",
-        "bare+text " + Show(f.textRssMiB, 1), "ratio " + Show(f.textRssRatio, 3));
+    Row("  the same, against a bare window with text", "", "bare+text " + Show(f.text.rssMiB, 1),
+        "ratio " + Show(f.textRssRatio, 3));
+    Row("  two buttons and a label", "", "buttons " + Show(f.buttons.rssMiB, 1), "");
+    if (o.startupOnly)
+        return;
     Row("peak resident memory, polling (MiB)", Show(f.adcPollRssMiB, 1),
         "bare, idle " + Show(f.bareIdleRssMiB, 1), "ratio " + Show(f.pollRssRatio, 3));
     Row("CPU over " + std::to_string(o.pollSeconds) + " s (ms)", "polling " + Show(f.adcCpuMs, 1),
@@ -523,12 +663,14 @@ Options Parse(int argc, char **argv) {
             number(o.ticks);
         else if (arg == "--work" && i + 1 < argc)
             o.work = argv[++i];
+        else if (arg == "--startup-only")
+            o.startupOnly = true;
         else
             positional.push_back(arg);
     }
     if (positional.size() != 3)
         Fail("usage: adcbench ADCVIEW BARE_WINDOW TICK_BENCH [--runs N] [--poll-seconds S] "
-             "[--ticks T] [--work DIR]");
+             "[--ticks T] [--work DIR] [--startup-only]");
     o.adcview = positional[0];
     o.bare = positional[1];
     o.tickBench = positional[2];
@@ -543,16 +685,25 @@ int main(int argc, char **argv) {
     const Options options = Parse(argc, argv);
     Figures figures;
     XServer x;
+    const std::string loadBefore = LoadAverage();
 
-    std::fprintf(stderr, "adcbench: in-process costs\n");
-    MeasureMicro(options, figures);
+    if (!options.startupOnly) {
+        std::fprintf(stderr, "adcbench: in-process costs\n");
+        MeasureMicro(options, figures);
+    }
     std::fprintf(stderr, "adcbench: start-up and memory, %d runs\n", options.runs);
     MeasureStartup(x, options, figures);
+    std::fprintf(stderr, "adcbench: instructions to the first map, under callgrind\n");
+    MeasureInstructions(x, options, figures);
+    if (options.startupOnly) {
+        PrintTable(options, figures, loadBefore);
+        return 0;
+    }
     std::fprintf(stderr, "adcbench: polling, %d runs of %.0f s\n", options.runs,
                  (options.ticks + 1) * PeriodMs / 1000 + 2);
     for (int run = 0; run < options.runs; ++run)
         PollOnce(x, options, figures, run);
 
-    PrintTable(options, figures);
+    PrintTable(options, figures, loadBefore);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "forms/WindowRole.h"
 #include "ui_MainUnit.h"
 
+#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -54,6 +55,12 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent) {
 
     setWindowIcon(QPixmap(AdcviewIconXpm));
     ApplyDesignedLook(this);
+    // The readings are laid out without the shaping engine (ChannelRows); the buttons' words
+    // look the same either way. One style strategy for the whole window means one font engine
+    // to set up before the window is first shown instead of two.
+    QFont unshaped = font();
+    unshaped.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(unshaped);
     ScrollBox1->setExtentControl(SpacerBevel);
     resize(684, 117);
     CentreOnScreen(this);

@@ -4,12 +4,12 @@
 #include "ExtrasUnit/Extras.h"
 #include "MainUnit.h"
 #include "RegionalSettings.h"
+#include "forms/AfterFirstExpose.h"
 #include "forms/Termination.h"
 #include "platform/Platform.h"
 #include "platform/WindowSystemStart.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <memory>
 
 int main(int, char **argv) {
@@ -24,16 +24,18 @@ int main(int, char **argv) {
     windowSystem.opened();
 
     ReadDecimalSeparator();
-    // Listening for changed settings starts once the loop runs: it is no part of start-up's cost.
     std::unique_ptr<RegionalSettingsWatcher> regionalSettings;
-    QTimer::singleShot(
-        0, [&regionalSettings] { regionalSettings = std::make_unique<RegionalSettingsWatcher>(); });
 
     TMainForm MainForm;
     if (!TerminateRequested()) {
         // The context menu's trend window and recording; nothing shows until the user asks.
         TExtras extras(&MainForm);
         MainForm.show();
+        // Listening for changed settings (a session bus connection, on Linux) starts once the
+        // window is on the screen: it neither delays nor competes with the first picture.
+        RunAfterFirstExpose(&MainForm, [&regionalSettings] {
+            regionalSettings = std::make_unique<RegionalSettingsWatcher>();
+        });
         QApplication::exec();
     }
     return 0;

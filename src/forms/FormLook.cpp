@@ -17,7 +17,7 @@ constexpr int DesignedPixelSize = 11;
 void ApplyDesignedLook(QWidget *form) {
     // Substitutes the user set (e.g. through Qt's configuration) come first.
     if (QFont::substitutes(QString::fromLatin1(DesignedFamily)).isEmpty())
-        QFont::insertSubstitutions(QString::fromLatin1(DesignedFamily), DesignedFaceSubstitutes());
+        SubstituteDesignedFace(QString::fromLatin1(DesignedFamily));
     QFont font{QString::fromLatin1(DesignedFamily)};
     font.setPixelSize(DesignedPixelSize);
     font.setWeight(QFont::Normal);

@@ -15,6 +15,10 @@ void PreparePlatform();
 // order of preference.
 QStringList DesignedFaceSubstitutes();
 
+// Makes the font system draw family, where it lacks it, with the first of DesignedFaceSubstitutes()
+// it has. Called once the application object exists, before the first text in family is laid out.
+void SubstituteDesignedFace(const QString &family);
+
 // Listens, for as long as owner lives, for announcements of changed regional settings that Qt
 // does not pass on as QEvent::LocaleChange, and calls changed with the decimal separator as the
 // new settings give it (possibly longer than one character).

@@ -1,6 +1,9 @@
 #include "platform/Platform.h"
 
 #include "DesktopRegionListener.h"
+#include "FontconfigAlias.h"
+
+#include <QFont>
 
 #include <QtGlobal>
 
@@ -16,6 +19,16 @@ void PreparePlatform() {
 QStringList DesignedFaceSubstitutes() {
     // Closest in metrics of what Debian ships; fontconfig alone would pick DejaVu Sans, far wider.
     return {QStringLiteral("Liberation Sans")};
+}
+
+void SubstituteDesignedFace(const QString &family) {
+    // Told to fontconfig rather than to Qt (QFont::insertSubstitutions): for a family its font
+    // database lacks, Qt asks fontconfig for that family's fallbacks (a sort of every installed
+    // font) before it tries its own substitutes, and with a substitute in the request it sorts them
+    // all again for the face it settles on. With the substitutes among fontconfig's preferences,
+    // the first sort already puts them first and the second one is not needed.
+    if (!AddFontconfigAlias(family, DesignedFaceSubstitutes()))
+        QFont::insertSubstitutions(family, DesignedFaceSubstitutes());
 }
 
 void ListenForRegionalSettings(QObject *owner, RegionChanged changed) {

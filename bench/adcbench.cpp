@@ -70,6 +70,7 @@ constexpr double PollingCoreTarget = 0.2;  // % of one core
 constexpr double MeanPeriodTarget = 0.1;   // ms from 200 ms
 constexpr double P99DeviationTarget = 2.0; // ms
 constexpr double ReadingTextTarget = 200;  // ns per call
+constexpr double TrendRatioTarget = 2.0;   // polling CPU, trend window open against closed
 
 [[noreturn]] void Fail(const std::string &why) {
     std::fprintf(stderr, "adcbench: %s\n", why.c_str());
@@ -297,6 +298,7 @@ struct Options {
     int pollSeconds = 30;
     int ticks = 200;
     bool startupOnly = false;
+    bool trend = false; // also poll with the trend window open
 };
 
 // One program's start-ups, run by run.
@@ -312,6 +314,7 @@ struct Figures {
     std::vector<double> timerCpuMs, timerTickCpuUs;
     std::vector<double> adcPollRssMiB, bareIdleRssMiB, pollRssRatio;
     std::vector<double> adcCpuMs, bareCpuMs, tickCpuUs, corePercent;
+    std::vector<double> trendTickCpuUs, trendRatio; // polling with the trend window open
     std::vector<double> meanDevMs, medianDevMs, p99DevMs;
     std::map<std::string, std::vector<double>> micro; // per-call time, in its own unit
     std::map<std::string, std::string> microUnit;
@@ -432,6 +435,29 @@ std::vector<long long> ReadScanTimes(const std::string &path) {
     return times;
 }
 
+// Keys to a window, as a user would press them.
+void PressKeys(Window window, const QStringList &keys) {
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
+    Run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
+}
+
+// Opens the trend window of the program whose main window this is, from its context menu, and
+// gives it TrendWidth x TrendHeight; the trend window.
+constexpr int TrendWidth = 1600, TrendHeight = 800;
+Window OpenTrend(XServer &x, pid_t pid, Window mainWindow) {
+    PressKeys(mainWindow, {QStringLiteral("shift+F10")});
+    Sleep(300); // the menu is built the first time it opens
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+    Clock::time_point seen;
+    const Window trend = x.waitForMap(pid, seen);
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("windowsize"), QStringLiteral("--sync"), QString::number(trend),
+         QString::number(TrendWidth), QString::number(TrendHeight)});
+    return trend;
+}
+
 void PollOnce(XServer &x, const Options &o, Figures &f, int run) {
     const std::string record = o.work + "/scans-" + std::to_string(run + 1) + ".txt";
     std::remove(record.c_str());
@@ -444,23 +470,36 @@ void PollOnce(XServer &x, const Options &o, Figures &f, int run) {
     const pid_t adc = Spawn(o.adcview, {"KORVEX_SIM=" + SimulatedDevice + ";record=" + record},
                             o.work + "/adcview.log");
     const Window adcWindow = x.waitForMap(adc, seen);
+    // With --trend, a second adcview polls at the same time with its trend window open.
+    pid_t trend = 0;
+    Window trendMain = 0, trendWindow = 0;
+    if (o.trend) {
+        trend = Spawn(o.adcview, {"KORVEX_SIM=" + SimulatedDevice}, o.work + "/adcview-trend.log");
+        trendMain = x.waitForMap(trend, seen);
+        trendWindow = OpenTrend(x, trend, trendMain);
+        PressKeys(trendMain, {QStringLiteral("Return")}); // Go
+    }
     Sleep(PollSettleMs);
 
-    // Go, by its key, as a user would press it.
-    const QString id = QString::number(adcWindow);
-    Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-    Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    PressKeys(adcWindow, {QStringLiteral("Return")}); // Go
     const auto go = Clock::now();
 
     SleepUntil(go + milliseconds(PollSettleMs));
     const auto from = Clock::now();
     const long long adc0 = CpuNs(adc), bare0 = CpuNs(bare), timer0 = CpuNs(timer);
+    const long long trend0 = trend ? CpuNs(trend) : 0;
     SleepUntil(from + std::chrono::seconds(o.pollSeconds));
     const long long adc1 = CpuNs(adc), bare1 = CpuNs(bare), timer1 = CpuNs(timer);
+    const long long trend1 = trend ? CpuNs(trend) : 0;
     const auto to = Clock::now();
 
     // Enough ticks for the period figures, with a margin.
     SleepUntil(go + milliseconds(static_cast<int>((o.ticks + 1) * PeriodMs) + 600));
+    if (trend) {
+        x.close(trendWindow); // else the main window's close would leave the program running
+        Sleep(200);
+        CloseAndReap(x, trend, trendMain, "adcview with the trend open");
+    }
     const double adcRss = static_cast<double>(CloseAndReap(x, adc, adcWindow, "adcview")) / 1024;
     const double bareRss = static_cast<double>(CloseAndReap(x, bare, bareWindow, "bare")) / 1024;
     CloseAndReap(x, timer, timerWindow, "bare --tick");
@@ -483,6 +522,12 @@ void PollOnce(XServer &x, const Options &o, Figures &f, int run) {
     f.timerCpuMs.push_back(timerMs);
     f.timerTickCpuUs.push_back(timerMs * 1000 / static_cast<double>(ticksInWindow));
     f.tickCpuUs.push_back((adcMs - bareMs) * 1000 / static_cast<double>(ticksInWindow));
+    if (trend) {
+        // Both programs tick five times a second over the same window.
+        const double trendMs = static_cast<double>(trend1 - trend0) / 1e6;
+        f.trendTickCpuUs.push_back((trendMs - bareMs) * 1000 / static_cast<double>(ticksInWindow));
+        f.trendRatio.push_back((trendMs - bareMs) / (adcMs - bareMs));
+    }
     f.corePercent.push_back((adcMs - bareMs) / window * 100);
     f.adcPollRssMiB.push_back(adcRss);
     f.bareIdleRssMiB.push_back(bareRss);
@@ -625,6 +670,13 @@ void PrintTable(const Options &o, const Figures &f, const std::string &loadBefor
         "bare, idle " + Show(f.bareCpuMs, 1), "per tick " + Show(f.tickCpuUs, 1) + " us");
     Row("  an empty 200 ms timer in a bare window", "", "timer " + Show(f.timerCpuMs, 1),
         "per tick " + Show(f.timerTickCpuUs, 1) + " us");
+    if (!f.trendRatio.empty()) {
+        const Stats trendRatio = Summarise(f.trendRatio);
+        Row("  the same, trend window open, 1600 x 800", "", "",
+            "per tick " + Show(f.trendTickCpuUs, 1) + " us", "", -1);
+        Row("  trend open against closed", "", "", "ratio " + Show(trendRatio, 3), "<= 2 x",
+            trendRatio.median <= TrendRatioTarget);
+    }
     const Stats core = Summarise(f.corePercent);
     Row("polling cost (% of one core)", "", "", Show(core, 3), "<= 0.2 %",
         core.median <= PollingCoreTarget);
@@ -665,12 +717,14 @@ Options Parse(int argc, char **argv) {
             o.work = argv[++i];
         else if (arg == "--startup-only")
             o.startupOnly = true;
+        else if (arg == "--trend")
+            o.trend = true;
         else
             positional.push_back(arg);
     }
     if (positional.size() != 3)
         Fail("usage: adcbench ADCVIEW BARE_WINDOW TICK_BENCH [--runs N] [--poll-seconds S] "
-             "[--ticks T] [--work DIR] [--startup-only]");
+             "[--ticks T] [--work DIR] [--startup-only] [--trend]");
     o.adcview = positional[0];
     o.bare = positional[1];
     o.tickBench = positional[2];

@@ -36,6 +36,8 @@ class CsvRowTest : public QObject {
     void elapsed();
     void field_data();
     void field();
+    void isoTime_data();
+    void isoTime();
     void localTime_data();
     void localTime();
     void cleanupTestCase();
@@ -119,6 +121,31 @@ void CsvRowTest::field() {
     QCOMPARE(CsvField(text), field);
 }
 
+void CsvRowTest::isoTime_data() {
+    QTest::addColumn<int>("offsetSeconds");
+    QTest::addColumn<qint64>("wallMs");
+    QTest::addColumn<QString>("text");
+    const qint64 winter = 1797411662345; // 2026-12-16T09:01:02.345Z
+    const qint64 summer = 1781600462005; // 2026-06-16T09:01:02.005Z
+    QTest::newRow("UTC") << 0 << winter << "2026-12-16T09:01:02.345+00:00";
+    QTest::newRow("east, whole hour") << 3600 << winter << "2026-12-16T10:01:02.345+01:00";
+    QTest::newRow("west") << -5 * 3600 << winter << "2026-12-16T04:01:02.345-05:00";
+    QTest::newRow("half hour east") << 5 * 3600 + 1800 << winter << "2026-12-16T14:31:02.345+05:30";
+    QTest::newRow("half hour west")
+        << -(3 * 3600 + 1800) << summer << "2026-06-16T05:31:02.005-03:30";
+    QTest::newRow("previous day") << -10 * 3600 << qint64(1797380000000)
+                                  << "2026-12-15T14:13:20.000-10:00";
+}
+
+void CsvRowTest::isoTime() {
+    QFETCH(int, offsetSeconds);
+    QFETCH(qint64, wallMs);
+    QFETCH(QString, text);
+    QCOMPARE(IsoTime(wallMs, offsetSeconds), text);
+}
+
+// The local zone as the C library's TZ sets it. (Windows takes the zone from its own settings,
+// not from TZ.)
 void CsvRowTest::localTime_data() {
     QTest::addColumn<QByteArray>("zone"); // TZ as POSIX writes it: no time zone database needed
     QTest::addColumn<qint64>("wallMs");
@@ -128,22 +155,18 @@ void CsvRowTest::localTime_data() {
     QTest::newRow("UTC") << QByteArray("UTC0") << winter << "2026-12-16T09:01:02.345+00:00";
     QTest::newRow("east, whole hour")
         << QByteArray("CET-1") << winter << "2026-12-16T10:01:02.345+01:00";
-    QTest::newRow("west") << QByteArray("EST5") << winter << "2026-12-16T04:01:02.345-05:00";
-    QTest::newRow("half hour east")
-        << QByteArray("IST-5:30") << winter << "2026-12-16T14:31:02.345+05:30";
     QTest::newRow("half hour west")
         << QByteArray("NST3:30") << summer << "2026-06-16T05:31:02.005-03:30";
-    QTest::newRow("previous day") << QByteArray("HST10") << qint64(1797380000000)
-                                  << "2026-12-15T14:13:20.000-10:00";
-#ifndef Q_OS_WIN // Windows' C library knows no POSIX daylight-saving rules
     QTest::newRow("summer time") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << summer
                                  << "2026-06-16T11:01:02.005+02:00";
     QTest::newRow("winter time") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << winter
                                  << "2026-12-16T10:01:02.345+01:00";
-#endif
 }
 
 void CsvRowTest::localTime() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows takes the local zone from its settings, not from TZ");
+#endif
     QFETCH(QByteArray, zone);
     QFETCH(qint64, wallMs);
     QFETCH(QString, text);

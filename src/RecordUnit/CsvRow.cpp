@@ -28,17 +28,22 @@ QString CsvField(const QString &text) {
 
 // Qt writes local time in ISO form without the offset, and an offset of zero as "Z": the text is
 // put together here from the parts instead. QString::arg with a width formats as the C locale.
-QString LocalIsoTime(std::int64_t wallMs) {
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(wallMs);
+QString IsoTime(std::int64_t wallMs, int offsetSeconds) {
+    const QDateTime local =
+        QDateTime::fromMSecsSinceEpoch(wallMs, Qt::OffsetFromUTC, offsetSeconds);
     const QDate date = local.date();
     const QTime time = local.time();
-    const int offsetMinutes = local.offsetFromUtc() / 60;
+    const int offsetMinutes = offsetSeconds / 60;
     const int offset = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
     return Padded(date.year(), 4) + QLatin1Char('-') + Padded(date.month(), 2) + QLatin1Char('-') +
            Padded(date.day(), 2) + QLatin1Char('T') + Padded(time.hour(), 2) + QLatin1Char(':') +
            Padded(time.minute(), 2) + QLatin1Char(':') + Padded(time.second(), 2) +
            QLatin1Char('.') + Padded(time.msec(), 3) + QLatin1Char(offsetMinutes < 0 ? '-' : '+') +
            Padded(offset / 60, 2) + QLatin1Char(':') + Padded(offset % 60, 2);
+}
+
+QString LocalIsoTime(std::int64_t wallMs) {
+    return IsoTime(wallMs, QDateTime::fromMSecsSinceEpoch(wallMs).offsetFromUtc());
 }
 
 QString ElapsedSeconds(std::int64_t elapsedNs) {

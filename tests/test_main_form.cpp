@@ -168,12 +168,13 @@ void MainFormTest::initialWindow() {
 #ifdef Q_OS_WIN
     const QStringList substitutes{QStringLiteral("Microsoft Sans Serif"),
                                   QStringLiteral("Liberation Sans")};
+    // Given to Qt, in this order; Qt keeps substitutes in lower case. (On Linux they go to
+    // fontconfig, and the face picked below is what shows them.)
+    QCOMPARE(QFont::substitutes(QStringLiteral("MS Sans Serif")).join(QLatin1Char(';')),
+             substitutes.join(QLatin1Char(';')).toLower());
 #else
     const QStringList substitutes{QStringLiteral("Liberation Sans")};
 #endif
-    // Qt keeps substitutes in lower case.
-    QCOMPARE(QFont::substitutes(QStringLiteral("MS Sans Serif")).join(QLatin1Char(';')),
-             substitutes.join(QLatin1Char(';')).toLower());
     QStringList faces = substitutes;
     faces.prepend(QStringLiteral("MS Sans Serif"));
     const QStringList known = QFontDatabase::families();

@@ -29,6 +29,9 @@ class TTrend::TState : public TReadingListener {
     QPointer<QWidget> MainWindow;
     TTrendHistory History;
     QPointer<TTrendWindow> Window; // owned by the main window once built
+    // The same window as an object: what the event filter compares with, also while the window
+    // is being destroyed and is no longer a TTrendWindow.
+    QPointer<QObject> WindowObject;
     bool Open = false;
 };
 
@@ -54,6 +57,7 @@ void TTrend::SetOpen(bool open) {
     }
     if (!State->Window) {
         State->Window = new TTrendWindow(State->History, State->MainWindow);
+        State->WindowObject = State->Window.data();
         State->Window->installEventFilter(this);
         if (State->MainWindow) {
             State->MainWindow->installEventFilter(this);
@@ -72,7 +76,7 @@ void TTrend::SetOpen(bool open) {
 bool TTrend::eventFilter(QObject *watched, QEvent *event) {
     // A hide that the window system reports (minimising) leaves the window open.
     if (event->type() == QEvent::Hide && !event->spontaneous()) {
-        if (watched == State->Window && State->Open) {
+        if (watched == State->WindowObject && State->Open) {
             State->Open = false;
             Q_EMIT OpenChanged(false);
         } else if (watched == State->MainWindow && State->Open) {

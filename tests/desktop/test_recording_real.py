@@ -149,7 +149,11 @@ class Adcview:
                                         stderr=subprocess.PIPE, text=True,
                                         start_new_session=True)
         test.addCleanup(self.end)
-        self.window = find_window(CAPTION)
+        # Generous: under strace and the sanitizers on a busy machine start-up takes seconds.
+        self.window = find_window(CAPTION, timeout=60.0)
+        if not self.window and self.process.poll() is not None:
+            test.fail("adcview ended with status %d before its window: %s"
+                      % (self.process.returncode, self.process.stderr.read()))
         test.assertTrue(self.window, "no main window")
 
     def end(self):

@@ -18,6 +18,11 @@ QStringList DesignedFaceSubstitutes() {
     return {QStringLiteral("Liberation Sans")};
 }
 
+// Qt's X11 event loop reads the input that arrived during a long tick before the next tick.
+bool UserInputWaiting() {
+    return false;
+}
+
 void ListenForRegionalSettings(QObject *owner, RegionChanged changed) {
     new DesktopRegionListener(std::move(changed), owner);
 }

@@ -18,7 +18,7 @@ QStringList DesignedFaceSubstitutes() {
     return {QStringLiteral("Liberation Sans")};
 }
 
-// Qt's X11 event loop reads the input that arrived during a long tick before the next tick.
+// On Linux the poll ticks keep the order Qt's X11 event loop gives them against input.
 bool UserInputWaiting() {
     return false;
 }

@@ -1,11 +1,12 @@
 #include "FormLook.h"
 
+#include "Centring.h"
 #include "platform/Platform.h"
+#include "platform/WindowFrame.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QRect>
 #include <QScreen>
 #include <QWidget>
 
@@ -31,7 +32,7 @@ void CentreOnScreen(QWidget *form) {
     QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect placed{QPoint(0, 0), form->size()};
-    placed.moveCenter(screen->geometry().center());
-    form->move(placed.topLeft());
+    // move() places the frame's corner: the frame's size, not the client area's, is centred.
+    form->move(
+        CentredFramePosition(screen->geometry(), form->size(), FrameMarginsBeforeShow(form)));
 }

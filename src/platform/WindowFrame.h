@@ -1,0 +1,13 @@
+// The frame the system draws around a top-level window, as far as it is known before the window
+// is first shown.
+#pragma once
+
+#include <QMargins>
+
+class QWidget;
+
+// The frame's widths around form's client area, in the form's device-independent pixels. On
+// Windows the native window is created for this (which does not show it): its style and the
+// screen's DPI decide the frame. Under X11 a window manager frames a window only once it is
+// mapped, and without one there is no frame: none is known.
+QMargins FrameMarginsBeforeShow(QWidget *form);

@@ -1,0 +1,5 @@
+#include "platform/WindowFrame.h"
+
+QMargins FrameMarginsBeforeShow(QWidget *) {
+    return {};
+}

@@ -1,0 +1,224 @@
+"""Wine's virtual desktop, where Wine draws the Windows frame and title bar itself as Windows
+does, on a private X screen large enough for it; and adcview.exe run there at a chosen DPI
+(Wine reads the screen's DPI from the prefix's LogPixels when a program starts).
+
+window_probe.exe (WindowProbe.cpp) reads the windows there as Windows sees them and gives input
+as a user does. Needs wine, Xvfb and a Wine prefix (WINEPREFIX) whose server is running."""
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+DESKTOP_SIZE = (2560, 1440)  # wide enough for the main window at 200 %
+DPI_KEY = r"HKCU\Control Panel\Desktop"
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Image:
+    """RGB pixels, as the probe writes them (binary PPM)."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    @classmethod
+    def read_ppm(cls, path):
+        with open(path, "rb") as ppm:
+            magic, size, depth, pixels = ppm.read().split(b"\n", 3)
+        assert magic == b"P6" and depth == b"255", path
+        width, height = map(int, size.split())
+        return cls(width, height, pixels)
+
+    def pixel(self, x, y):
+        at = 3 * (y * self.width + x)
+        return self.rgb[at], self.rgb[at + 1], self.rgb[at + 2]
+
+    def crop(self, left, top, width, height):
+        rows = [self.rgb[3 * ((top + y) * self.width + left):3 * ((top + y) * self.width + left +
+                                                                    width)]
+                for y in range(height)]
+        return Image(width, height, b"".join(rows))
+
+    def points(self, match):
+        """The (x, y) of every pixel that match((r, g, b)) accepts."""
+        return [(x, y) for y in range(self.height) for x in range(self.width)
+                if match(self.pixel(x, y))]
+
+    def write_png(self, path):
+        raw = b"".join(b"\0" + self.rgb[3 * y * self.width:3 * (y + 1) * self.width]
+                       for y in range(self.height))
+
+        def chunk(kind, data):
+            return (struct.pack(">I", len(data)) + kind + data +
+                    struct.pack(">I", zlib.crc32(kind + data)))
+
+        with open(path, "wb") as png:
+            png.write(b"\x89PNG\r\n\x1a\n" +
+                      chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0,
+                                                 0)) +
+                      chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def bounding_box(points):
+    """left, top, right, bottom (inclusive) of points, or None."""
+    if not points:
+        return None
+    xs = [x for x, _ in points]
+    ys = [y for _, y in points]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+class Rects:
+    """What the probe reports of a window: frame, client area and screen as (left, top, right,
+    bottom) in screen pixels, its DPI and its DPI awareness (0: none, the system scales it)."""
+
+    def __init__(self, report):
+        values = dict(line.split(" ", 1) for line in report.strip().splitlines())
+        self.frame, self.client, self.screen = (tuple(map(int, values[key].split()))
+                                                for key in ("frame", "client", "screen"))
+        self.dpi = int(values["dpi"])
+        self.awareness = int(values["awareness"])
+
+    @property
+    def client_size(self):
+        return self.client[2] - self.client[0], self.client[3] - self.client[1]
+
+    def __str__(self):
+        left, top, right, bottom = self.frame
+        return (f"frame {right - left} x {bottom - top} at {left},{top}, client "
+                f"{self.client_size[0]} x {self.client_size[1]} at "
+                f"{self.client[0]},{self.client[1]}, DPI {self.dpi}")
+
+
+class Session:
+    """A private X screen of the desktop's size; one virtual desktop on it for each DPI asked
+    for. Ends all it started and sets the prefix back to 96 DPI."""
+
+    def __init__(self, probe):
+        self.probe = probe
+        self.folder = tempfile.mkdtemp(prefix="adcview-desktop-")
+        self.desktops = {}
+        display_file = os.path.join(self.folder, "display")
+        with open(display_file, "w") as display:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(display.fileno()), "-screen", "0",
+                 f"{DESKTOP_SIZE[0]}x{DESKTOP_SIZE[1]}x24", "-nolisten", "tcp"],
+                pass_fds=(display.fileno(),), stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while not open(display_file).read().strip():
+            if time.monotonic() > deadline:
+                self.close()
+                raise AssertionError("Xvfb did not start")
+            time.sleep(0.1)
+        self.env = dict(os.environ, DISPLAY=":" + open(display_file).read().strip(),
+                        WINEDEBUG="-all")
+
+    def wine(self, *arguments, timeout=60, check=True):
+        result = subprocess.run(["wine", *arguments], env=self.env, capture_output=True,
+                                text=True, errors="replace", timeout=timeout)
+        if check and result.returncode != 0:
+            raise AssertionError(f"wine {arguments} exited {result.returncode}: "
+                                 f"{result.stdout[-500:]} {result.stderr[-1500:]}")
+        return result
+
+    def set_dpi(self, dpi):
+        self.wine("reg", "add", DPI_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi),
+                  "/f")
+
+    def desktop(self, dpi):
+        """The name of the virtual desktop for dpi, started the first time."""
+        if dpi not in self.desktops:
+            name = f"adcview{dpi}"
+            self.set_dpi(dpi)
+            explorer = subprocess.Popen(
+                ["wine", "explorer", f"/desktop={name},{DESKTOP_SIZE[0]}x{DESKTOP_SIZE[1]}"],
+                env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.desktops[dpi] = (name, explorer)
+            deadline = time.monotonic() + 60
+            while self.probe_run(name, "gone", "no such window", check=False).returncode != 0:
+                if time.monotonic() > deadline:
+                    raise AssertionError(f"the virtual desktop {name} did not start")
+                time.sleep(0.5)
+        return self.desktops[dpi][0]
+
+    def probe_run(self, desktop, *arguments, check=True, timeout=60):
+        return self.wine(self.probe, desktop, *arguments, check=check, timeout=timeout)
+
+    def close(self):
+        for _, explorer in self.desktops.values():
+            explorer.terminate()
+            try:
+                explorer.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                explorer.kill()
+                explorer.wait()
+        if self.desktops:
+            self.wine("reg", "delete", DPI_KEY, "/v", "LogPixels", "/f", check=False)
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class Program:
+    """adcview.exe from folder, started on the virtual desktop at dpi through the probe, which
+    ends with the program's status."""
+
+    def __init__(self, session, folder, dpi, **environment):
+        self.session = session
+        self.desktop = session.desktop(dpi)
+        session.set_dpi(dpi)  # read by the program as it starts
+        self.shots = tempfile.mkdtemp(dir=session.folder)
+        self.process = subprocess.Popen(
+            ["wine", session.probe, self.desktop, "run",
+             windows_path(os.path.join(folder, "adcview.exe"))],
+            env=dict(session.env, **environment), stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, text=True, errors="replace")
+        started = self.process.stdout.readline()
+        if not started.startswith("pid "):
+            self.process.wait()
+            raise AssertionError(f"adcview.exe did not start: {started}")
+        self.pid = int(started.split()[1])
+
+    def probe(self, *arguments, check=True):
+        return self.session.probe_run(self.desktop, *arguments, check=check)
+
+    def rects(self, title):
+        return Rects(self.probe("rects", title).stdout)
+
+    def grab(self, title):
+        """The window, frame and all, as the screen shows it."""
+        path = os.path.join(self.shots, "grab.ppm")
+        self.probe("grab", title, windows_path(path))
+        return Image.read_ppm(path)
+
+    def icon(self, source, size):
+        """source drawn size x size: (on black, on white)."""
+        path = os.path.join(self.shots, "icon.ppm")
+        self.probe("icon", source, str(size), windows_path(path))
+        both = Image.read_ppm(path)
+        return both.crop(0, 0, size, size), both.crop(size, 0, size, size)
+
+    def sent(self, *arguments):
+        """Gives input through the probe; the performance counter just before it."""
+        report = self.probe(*arguments).stdout
+        return int(report.split("sent ", 1)[1].split()[0])
+
+    def wait(self, timeout=30):
+        try:
+            self.process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.communicate()
+            raise AssertionError("adcview.exe did not end")
+        return self.process.returncode
+
+    def end(self):
+        """Ends the program if a failed test left it running."""
+        if self.process.poll() is None:
+            self.session.wine("taskkill", "/f", "/pid", str(self.pid), check=False)
+            self.wait()

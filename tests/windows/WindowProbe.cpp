@@ -242,11 +242,29 @@ int ClickCloseBox(HWND window) {
         return 1;
     }
     Bring(window);
-    SetCursorPos(static_cast<int>((left + right) / 2), static_cast<int>((top + bottom) / 2));
-    Sleep(100);
-    INPUT click[] = {MouseButton(MOUSEEVENTF_LEFTDOWN), MouseButton(MOUSEEVENTF_LEFTUP)};
+    const POINT target{(left + right) / 2, (top + bottom) / 2};
+    // The pointer moves there as a mouse moves it, and the buttons go down and up there.
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    INPUT moves[3] = {MouseButton(MOUSEEVENTF_MOVE), MouseButton(MOUSEEVENTF_LEFTDOWN),
+                      MouseButton(MOUSEEVENTF_LEFTUP)};
+    for (INPUT &move : moves) {
+        move.mi.dwFlags |= MOUSEEVENTF_ABSOLUTE;
+        move.mi.dx = MulDiv(target.x, 65535, screenWidth - 1);
+        move.mi.dy = MulDiv(target.y, 65535, screenHeight - 1);
+    }
+    if (SendInput(1, moves, sizeof(INPUT)) != 1)
+        return 1;
+    Sleep(300);
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    if (pointer.x != target.x || pointer.y != target.y) {
+        std::fprintf(stderr, "window_probe: the pointer is at %ld,%ld, not %ld,%ld\n", pointer.x,
+                     pointer.y, target.x, target.y);
+        return 1;
+    }
     Announce();
-    return SendInput(2, click, sizeof(INPUT)) == 2 ? 0 : 1;
+    return SendInput(2, moves + 1, sizeof(INPUT)) == 2 ? 0 : 1;
 }
 
 WORD VirtualKey(const std::string &name) {

@@ -173,16 +173,22 @@ class Program:
         self.desktop = session.desktop(dpi)
         session.set_dpi(dpi)  # read by the program as it starts
         self.shots = tempfile.mkdtemp(dir=session.folder)
-        self.process = subprocess.Popen(
-            ["wine", session.probe, self.desktop, "run",
-             windows_path(os.path.join(folder, "adcview.exe"))],
-            env=dict(session.env, **environment), stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL, text=True, errors="replace")
-        started = self.process.stdout.readline()
-        if not started.startswith("pid "):
-            self.process.wait()
-            raise AssertionError(f"adcview.exe did not start: {started}")
-        self.pid = int(started.split()[1])
+        # To a file, not a pipe: the program inherits the probe's output and would hold a pipe
+        # open after the probe has ended.
+        self.report = os.path.join(self.shots, "run.txt")
+        with open(self.report, "w") as report:
+            self.process = subprocess.Popen(
+                ["wine", session.probe, self.desktop, "run",
+                 windows_path(os.path.join(folder, "adcview.exe"))],
+                env=dict(session.env, **environment), stdout=report,
+                stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 60
+        while not open(self.report).read().endswith("\n"):
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                self.end()
+                raise AssertionError(f"adcview.exe did not start: {open(self.report).read()}")
+            time.sleep(0.1)
+        self.pid = int(open(self.report).read().split()[1])
 
     def probe(self, *arguments, check=True):
         return self.session.probe_run(self.desktop, *arguments, check=check)
@@ -210,15 +216,18 @@ class Program:
 
     def wait(self, timeout=30):
         try:
-            self.process.communicate(timeout=timeout)
+            return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.communicate()
+            self.end()
             raise AssertionError("adcview.exe did not end")
-        return self.process.returncode
 
     def end(self):
         """Ends the program if a failed test left it running."""
         if self.process.poll() is None:
-            self.session.wine("taskkill", "/f", "/pid", str(self.pid), check=False)
-            self.wait()
+            if getattr(self, "pid", None):
+                self.session.wine("taskkill", "/f", "/pid", str(self.pid), check=False)
+            try:
+                self.process.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()

@@ -253,11 +253,16 @@ int ClickCloseBox(HWND window) {
         move.mi.dx = MulDiv(target.x, 65535, screenWidth - 1);
         move.mi.dy = MulDiv(target.y, 65535, screenHeight - 1);
     }
-    if (SendInput(1, moves, sizeof(INPUT)) != 1)
-        return 1;
-    Sleep(300);
+    // Wine may let a pointer move go by on a desktop it has just made: moved until it is there.
     POINT pointer{};
-    GetCursorPos(&pointer);
+    for (int tries = 0; tries < 20; ++tries) {
+        if (SendInput(1, moves, sizeof(INPUT)) != 1)
+            return 1;
+        Sleep(150);
+        GetCursorPos(&pointer);
+        if (pointer.x == target.x && pointer.y == target.y)
+            break;
+    }
     if (pointer.x != target.x || pointer.y != target.y) {
         std::fprintf(stderr, "window_probe: the pointer is at %ld,%ld, not %ld,%ld\n", pointer.x,
                      pointer.y, target.x, target.y);
@@ -377,7 +382,12 @@ int wmain(int argc, wchar_t **argv) {
         return Run(argv[1], argv[3]);
     // Before this thread has any window: it then sees the desktop's windows, and its input
     // goes there.
-    HDESK desktop = OpenDesktopW(argv[1], 0, FALSE, GENERIC_ALL);
+    // Wine ends a desktop when nothing is on it, and a program started there makes it anew:
+    // it may take a moment to exist.
+    HDESK desktop = nullptr;
+    for (int tries = 0; tries < 600 && !desktop; ++tries)
+        if (!(desktop = OpenDesktopW(argv[1], 0, FALSE, GENERIC_ALL)))
+            Sleep(50);
     if (!desktop || !SetThreadDesktop(desktop)) {
         std::fprintf(stderr, "window_probe: no desktop %ls\n", argv[1]);
         return 1;

@@ -14,6 +14,9 @@ import zlib
 
 DESKTOP_SIZE = (2560, 1440)  # wide enough for the main window at 200 %
 DPI_KEY = r"HKCU\Control Panel\Desktop"
+# Wine ends a virtual desktop once its last window closes, and starts it again for the next
+# program that asks for it, at the size given here.
+DESKTOPS_KEY = r"HKCU\Software\Wine\Explorer\Desktops"
 
 
 def windows_path(path):
@@ -135,6 +138,8 @@ class Session:
         if dpi not in self.desktops:
             name = f"adcview{dpi}"
             self.set_dpi(dpi)
+            self.wine("reg", "add", DESKTOPS_KEY, "/v", name, "/d",
+                      f"{DESKTOP_SIZE[0]}x{DESKTOP_SIZE[1]}", "/f")
             explorer = subprocess.Popen(
                 ["wine", "explorer", f"/desktop={name},{DESKTOP_SIZE[0]}x{DESKTOP_SIZE[1]}"],
                 env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -143,7 +148,6 @@ class Session:
             while self.probe_run(name, "gone", "no such window", check=False).returncode != 0:
                 if time.monotonic() > deadline:
                     raise AssertionError(f"the virtual desktop {name} did not start")
-                time.sleep(0.5)
         return self.desktops[dpi][0]
 
     def probe_run(self, desktop, *arguments, check=True, timeout=60):
@@ -159,6 +163,8 @@ class Session:
                 explorer.wait()
         if self.desktops:
             self.wine("reg", "delete", DPI_KEY, "/v", "LogPixels", "/f", check=False)
+        for name, _ in self.desktops.values():
+            self.wine("reg", "delete", DESKTOPS_KEY, "/v", name, "/f", check=False)
         self.xvfb.terminate()
         self.xvfb.wait()
         shutil.rmtree(self.folder, ignore_errors=True)

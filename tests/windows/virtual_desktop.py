@@ -113,13 +113,13 @@ class Session:
                  f"{DESKTOP_SIZE[0]}x{DESKTOP_SIZE[1]}x24", "-nolisten", "tcp"],
                 pass_fds=(display.fileno(),), stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 10
-        while not open(display_file).read().strip():
+        while os.path.getsize(display_file) == 0:
             if time.monotonic() > deadline:
                 self.close()
                 raise AssertionError("Xvfb did not start")
             time.sleep(0.1)
-        self.env = dict(os.environ, DISPLAY=":" + open(display_file).read().strip(),
-                        WINEDEBUG="-all")
+        with open(display_file) as display:
+            self.env = dict(os.environ, DISPLAY=":" + display.read().strip(), WINEDEBUG="-all")
 
     def wine(self, *arguments, timeout=60, check=True):
         result = subprocess.run(["wine", *arguments], env=self.env, capture_output=True,
@@ -189,12 +189,16 @@ class Program:
                 env=dict(session.env, **environment), stdout=report,
                 stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 60
-        while not open(self.report).read().endswith("\n"):
+        while not self.reported().endswith("\n"):
             if self.process.poll() is not None or time.monotonic() > deadline:
                 self.end()
-                raise AssertionError(f"adcview.exe did not start: {open(self.report).read()}")
+                raise AssertionError(f"adcview.exe did not start: {self.reported()}")
             time.sleep(0.1)
-        self.pid = int(open(self.report).read().split()[1])
+        self.pid = int(self.reported().split()[1])
+
+    def reported(self):
+        with open(self.report) as report:
+            return report.read()
 
     def probe(self, *arguments, check=True):
         return self.session.probe_run(self.desktop, *arguments, check=check)

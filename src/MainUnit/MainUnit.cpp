@@ -3,6 +3,7 @@
 #include "AppIcon.xpm.h"
 #include "ChannelRows.h"
 #include "DetectUnit/DetectUnit.h"
+#include "InputFirstTicks.h"
 #include "Reading.h"
 #include "ReadingText.h"
 #include "TScrollBox.h"
@@ -10,6 +11,7 @@
 #include "forms/Termination.h"
 #include "forms/UnhandledError.h"
 #include "forms/WindowRole.h"
+#include "platform/Platform.h"
 #include "ui_MainUnit.h"
 
 #include <QFont>
@@ -52,6 +54,7 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent) {
     ADPollTime->setObjectName(QStringLiteral("ADPollTime"));
     ADPollTime->setInterval(PollInterval);
     ADPollTime->setTimerType(Qt::PreciseTimer); // coarse timers run up to 5 % early
+    PollTicks = new InputFirstTicks(UserInputWaiting, this);
 
     setWindowIcon(QPixmap(AdcviewIconXpm));
     ApplyDesignedLook(this);
@@ -69,7 +72,8 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent) {
     connect(GoButton, &QPushButton::clicked, this, [this] { GoButtonClick(GoButton); });
     connect(StopButton, &QPushButton::clicked, this, [this] { StopButtonClick(StopButton); });
     // A tick that fails unexpectedly stops polling first, as a failed scan does.
-    connect(ADPollTime, &QTimer::timeout, this, [this] {
+    connect(ADPollTime, &QTimer::timeout, PollTicks, &InputFirstTicks::offer);
+    connect(PollTicks, &InputFirstTicks::tick, this, [this] {
         RunGuarded(
             this, [this] { ADPollTimeTimer(ADPollTime); },
             [this] {
@@ -115,6 +119,7 @@ void TMainForm::GoButtonClick(QObject *) {
 
 void TMainForm::StopButtonClick(QObject *) {
     ADPollTime->stop();
+    PollTicks->dropHeld();
     GoButton->setEnabled(true);
     StopButton->setEnabled(false);
     if (HasReadingListeners())

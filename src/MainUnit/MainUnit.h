@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <vector>
 
+class InputFirstTicks;
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -32,6 +33,8 @@ class TMainForm : public QWidget {
     QFrame *CountPanel = nullptr;
     QFrame *SpacerBevel = nullptr;
     QTimer *ADPollTime = nullptr;
+    // Passes ADPollTime's ticks on after any input that arrived during the tick before.
+    InputFirstTicks *PollTicks = nullptr;
     QPushButton *GoButton = nullptr;
     QPushButton *StopButton = nullptr;
 

@@ -24,3 +24,7 @@ void SubstituteDesignedFace(const QString &family);
 // new settings give it (possibly longer than one character).
 using RegionChanged = std::function<void(const QString &decimalSeparator)>;
 void ListenForRegionalSettings(QObject *owner, RegionChanged changed);
+
+// Whether user input (a key, a mouse button) has reached the program that its event loop has not
+// yet handled. Where the event loop always handles such input before a timer's next tick, false.
+bool UserInputWaiting();

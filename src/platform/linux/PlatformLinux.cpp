@@ -31,6 +31,11 @@ void SubstituteDesignedFace(const QString &family) {
         QFont::insertSubstitutions(family, DesignedFaceSubstitutes());
 }
 
+// Qt's X11 event loop reads the input that arrived during a long tick before the next tick.
+bool UserInputWaiting() {
+    return false;
+}
+
 void ListenForRegionalSettings(QObject *owner, RegionChanged changed) {
     new DesktopRegionListener(std::move(changed), owner);
 }

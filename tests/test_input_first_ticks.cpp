@@ -1,0 +1,116 @@
+// A tick is passed on only after the user input that is waiting when it comes.
+
+#include "InputFirstTicks.h"
+
+#include <QtTest>
+#include <vector>
+
+namespace {
+// Input that stays waiting for the first `waitingFor` questions, then is handled.
+struct ScriptedInput {
+    int waitingFor = 0;
+    int asked = 0;
+    bool operator()() { return asked++ < waitingFor; }
+};
+
+// One turn of the event loop: what was posted before it, not what it posts itself.
+void OneTurn() {
+    QCoreApplication::sendPostedEvents();
+}
+
+// The turns it takes until the first tick, or -1 when none comes within `turns`.
+int TurnsUntilTick(const int &ticked, int turns) {
+    for (int turn = 0; turn <= turns; ++turn) {
+        if (ticked > 0)
+            return turn;
+        OneTurn();
+    }
+    return -1;
+}
+} // namespace
+
+class InputFirstTicksTest : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void tickWaitsForInput_data();
+    void tickWaitsForInput();
+    void lateTicksDuringAHoldAreOne();
+    void droppedHoldNeverTicks();
+};
+
+void InputFirstTicksTest::tickWaitsForInput_data() {
+    QTest::addColumn<int>("waitingFor");
+    QTest::addColumn<int>("expectedTurns");
+    QTest::addRow("no input: at once") << 0 << 0;
+    QTest::addRow("input handled in the next turn") << 1 << 1;
+    QTest::addRow("input handled over three turns") << 3 << 3;
+    QTest::addRow("input to the last turn held")
+        << InputFirstTicks::MaxTurnsHeld << InputFirstTicks::MaxTurnsHeld;
+    QTest::addRow("endless input: held no longer than the limit")
+        << 1000 << InputFirstTicks::MaxTurnsHeld;
+}
+
+void InputFirstTicksTest::tickWaitsForInput() {
+    QFETCH(int, waitingFor);
+    QFETCH(int, expectedTurns);
+    ScriptedInput input{waitingFor};
+    int ticked = 0;
+    InputFirstTicks ticks([&input] { return input(); });
+    connect(&ticks, &InputFirstTicks::tick, this, [&ticked] { ++ticked; });
+
+    ticks.offer();
+    QCOMPARE(ticks.holding(), expectedTurns > 0);
+    QCOMPARE(TurnsUntilTick(ticked, 2 * InputFirstTicks::MaxTurnsHeld), expectedTurns);
+    QVERIFY(!ticks.holding());
+    for (int turn = 0; turn < 3; ++turn)
+        OneTurn();
+    QCOMPARE(ticked, 1);
+}
+
+// The timer fires again while its tick is held: that is the same tick, late, not a second one.
+void InputFirstTicksTest::lateTicksDuringAHoldAreOne() {
+    ScriptedInput input{4};
+    int ticked = 0;
+    InputFirstTicks ticks([&input] { return input(); });
+    connect(&ticks, &InputFirstTicks::tick, this, [&ticked] { ++ticked; });
+
+    ticks.offer();
+    OneTurn();
+    ticks.offer();
+    ticks.offer();
+    for (int turn = 0; turn < 2 * InputFirstTicks::MaxTurnsHeld; ++turn)
+        OneTurn();
+    QCOMPARE(ticked, 1);
+
+    ticks.offer(); // no input waiting any more: the next tick passes at once
+    QCOMPARE(ticked, 2);
+}
+
+// Stop during a hold: the held tick never comes, not even when polling starts again and the next
+// tick is held in its turn.
+void InputFirstTicksTest::droppedHoldNeverTicks() {
+    ScriptedInput input{2};
+    int ticked = 0;
+    InputFirstTicks ticks([&input] { return input(); });
+    connect(&ticks, &InputFirstTicks::tick, this, [&ticked] { ++ticked; });
+
+    ticks.offer();
+    ticks.dropHeld();
+    QVERIFY(!ticks.holding());
+    for (int turn = 0; turn < 2 * InputFirstTicks::MaxTurnsHeld; ++turn)
+        OneTurn();
+    QCOMPARE(ticked, 0);
+
+    input = ScriptedInput{1};
+    ticks.offer(); // held one turn
+    ticks.dropHeld();
+    ticks.offer(); // input handled by now: passes at once
+    QCOMPARE(ticked, 1);
+    for (int turn = 0; turn < 2 * InputFirstTicks::MaxTurnsHeld; ++turn)
+        OneTurn();
+    QCOMPARE(ticked, 1); // the first hold's turn does not tick
+}
+
+QTEST_GUILESS_MAIN(InputFirstTicksTest)
+#include "test_input_first_ticks.moc"

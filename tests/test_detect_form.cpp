@@ -5,7 +5,9 @@
 
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -33,6 +35,18 @@ QStringList EmptyRowsBut(int slot, const QString &text) {
     return rows;
 }
 
+// Rows with a margin above and below their text, as Qt's Windows style gives them.
+class MarginRowsStyle : public QProxyStyle {
+  public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_ItemViewItem)
+            result.rheight() += 2;
+        return result;
+    }
+};
+
 void Select(TDetectForm &form, int row) {
     QListWidgetItem *item = form.DeviceList->item(row);
     QTest::mouseClick(form.DeviceList->viewport(), Qt::LeftButton, {},
@@ -55,6 +69,8 @@ class DetectFormTest : public QObject {
     void goTakesTheSelectedRowNotTheCurrentOne();
     void deviceRemovedBetweenSurveys();
     void layoutAsDesigned();
+    void allEightRowsInSight_data();
+    void allEightRowsInSight();
     void keys();
     void closeBoxCancels();
 };
@@ -209,6 +225,36 @@ void DetectFormTest::layoutAsDesigned() {
     QTRY_COMPARE(form.StatusMemo->geometry(), QRect(0, 243, 500, 57));
     QCOMPARE(form.Panel1->geometry(), QRect(411, 0, 89, 243));
     QCOMPARE(form.DeviceList->geometry(), QRect(0, 0, 411, 243));
+}
+
+void DetectFormTest::allEightRowsInSight_data() {
+    QTest::addColumn<bool>("marginRows");
+    QTest::addRow("the application's style") << false;
+    QTest::addRow("a style with margins round each row") << true;
+}
+
+// Rows one line of text high (13 pixels for the designed 11-pixel face): all eight slots in
+// sight at once, with no scroll bar.
+void DetectFormTest::allEightRowsInSight() {
+    QFETCH(bool, marginRows);
+    MarginRowsStyle style;
+    TDetectForm form(nullptr);
+    if (marginRows) {
+        form.DeviceList->setStyle(&style);
+        form.DetectButton->click(); // the rows again, laid out in that style
+    }
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.DeviceList->count(), DeviceSlotCount);
+    QVERIFY(!form.DeviceList->verticalScrollBar()->isVisible());
+    const QRect viewport = form.DeviceList->viewport()->rect();
+    for (int row = 0; row < DeviceSlotCount; ++row) {
+        const QRect shown = form.DeviceList->visualItemRect(form.DeviceList->item(row));
+        QCOMPARE(shown.height(), 13);
+        QCOMPARE(shown.top(), 13 * row);
+        QVERIFY2(viewport.contains(shown), qPrintable(QStringLiteral("row %1").arg(row)));
+    }
+    form.DeviceList->setStyle(nullptr);
 }
 
 void DetectFormTest::keys() {

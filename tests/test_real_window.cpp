@@ -3,8 +3,11 @@
 #include "MappedWindows.h"
 #include "RealProgram.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -154,6 +157,7 @@ class RealWindowTest : public QObject {
     void dialogGoOpensTheMainWindow();
     void pollingMovesTheBars();
     void scanErrorShowsTheBoxAndStops();
+    void stopDuringASlowScanEndsPolling();
 };
 
 void RealWindowTest::automaticDeviceOpensTheMainWindow() {
@@ -291,6 +295,57 @@ void RealWindowTest::scanErrorShowsTheBoxAndStops() {
     QVERIFY(!adcview.windowExists(QStringLiteral("ADC_GetScan Error")));
     QVERIFY(adcview.close(window));
     QCOMPARE(adcview.waitForExit(), 0);
+}
+
+// Stop pressed while a scan blocks the program: the press is handled once that tick has finished
+// and updated its rows, and no later scan starts (the simulator records every scan's start).
+void RealWindowTest::stopDuringASlowScanEndsPolling() {
+    if (Wrapper().isEmpty()) // the Linux build, not adcview.exe under Wine
+        QSKIP("Qt's X11 event loop runs the overdue tick before the press that came during the "
+              "scan (measured: the next scan starts about 10 ms after the slow one ends); the "
+              "program leaves that as it is on Linux");
+    constexpr int ScanMs = 1500;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString record = folder.filePath(QStringLiteral("scans"));
+    // Wine sees this machine's files on drive Z:.
+    const QString recordAsSeen = Wrapper().isEmpty() ? record : QStringLiteral("Z:") + record;
+    RealProgram adcview(Program(), Wrapper());
+    adcview.setEnvironment(
+        QStringLiteral("KORVEX_SIM"),
+        QStringLiteral("slot0=0x8070:Bench ADC;delay=%1;record=%2").arg(ScanMs).arg(recordAsSeen));
+    QVERIFY(adcview.start());
+    const unsigned long window = adcview.waitForWindow(MainTitle);
+    QVERIFY(window);
+    QTRY_VERIFY(Painted(adcview.grab(window)));
+    const QImage before = adcview.grab(window);
+
+    QVERIFY(adcview.key(window, QStringLiteral("Return"))); // Go: the first scan starts at 200 ms
+    QElapsedTimer sinceGo;
+    sinceGo.start();
+    QTest::qWait(600);
+    QVERIFY(adcview.key(window, QStringLiteral("Escape"))); // Stop, in the middle of that scan
+    const qint64 pressedAt = sinceGo.elapsed();
+    QVERIFY2(pressedAt < 200 + ScanMs - 300,
+             qPrintable(QStringLiteral("Stop pressed %1 ms after Go").arg(pressedAt)));
+
+    // The tick that was running finishes and sets its rows; nothing changes after that.
+    QTest::qWait(static_cast<int>(200 + ScanMs - pressedAt) + 300);
+    const QImage stopped = Settled(adcview, window);
+    QVERIFY(stopped.copy(LabelRow0) != before.copy(LabelRow0));
+    stopped.save(QStringLiteral("real-window-stopped.png"));
+    QTest::qWait(ScanMs);
+    QCOMPARE(adcview.grab(window), stopped);
+
+    QVERIFY(adcview.close(window));
+    QCOMPARE(adcview.waitForExit(), 0);
+    QFile scans(record);
+    QVERIFY(scans.open(QIODevice::ReadOnly));
+    const QList<QByteArray> starts = scans.readAll().trimmed().split('\n');
+    // None: Stop came before the first scan. Two: one more scan ran after the press.
+    QVERIFY2(starts.size() == 1 && !starts[0].isEmpty(),
+             qPrintable(
+                 QStringLiteral("%1 scans recorded").arg(starts[0].isEmpty() ? 0 : starts.size())));
 }
 
 QTEST_MAIN(RealWindowTest)

@@ -1,5 +1,6 @@
 #include "DetectUnit.h"
 
+#include "OneLineRows.h"
 #include "SlotSurvey.h"
 #include "forms/Beep.h"
 #include "forms/FormLook.h"
@@ -37,6 +38,7 @@ TDetectForm::TDetectForm(QWidget *owner) : QDialog(owner) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     ApplyDesignedLook(this);
+    UseOneLineRows(DeviceList);
     resize(376, 169);
     CentreOnScreen(this);
     GoButton->setFocus();

@@ -68,22 +68,27 @@ void InputFirstTicksTest::tickWaitsForInput() {
     QCOMPARE(ticked, 1);
 }
 
-// The timer fires again while its tick is held: that is the same tick, late, not a second one.
+// The timer fires again while its tick is held: that is the same tick, late, not a second one,
+// and the hold still ends when the limit counted from the first offer is reached.
 void InputFirstTicksTest::lateTicksDuringAHoldAreOne() {
-    ScriptedInput input{4};
+    ScriptedInput input{1000};
     int ticked = 0;
     InputFirstTicks ticks([&input] { return input(); });
     connect(&ticks, &InputFirstTicks::tick, this, [&ticked] { ++ticked; });
 
     ticks.offer();
+    for (int turn = 1; turn < InputFirstTicks::MaxTurnsHeld; ++turn)
+        OneTurn();
+    ticks.offer();
+    QCOMPARE(ticked, 0);
     OneTurn();
-    ticks.offer();
-    ticks.offer();
+    QCOMPARE(ticked, 1);
     for (int turn = 0; turn < 2 * InputFirstTicks::MaxTurnsHeld; ++turn)
         OneTurn();
     QCOMPARE(ticked, 1);
 
-    ticks.offer(); // no input waiting any more: the next tick passes at once
+    input = ScriptedInput{0}; // no input waiting any more: the next tick passes at once
+    ticks.offer();
     QCOMPARE(ticked, 2);
 }
 

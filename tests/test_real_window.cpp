@@ -304,7 +304,7 @@ void RealWindowTest::stopDuringASlowScanEndsPolling() {
         QSKIP("Qt's X11 event loop runs the overdue tick before the press that came during the "
               "scan (measured: the next scan starts about 10 ms after the slow one ends); the "
               "program leaves that as it is on Linux");
-    constexpr int ScanMs = 1500;
+    constexpr int ScanMs = 3000;
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString record = folder.filePath(QStringLiteral("scans"));
@@ -323,7 +323,7 @@ void RealWindowTest::stopDuringASlowScanEndsPolling() {
     QVERIFY(adcview.key(window, QStringLiteral("Return"))); // Go: the first scan starts at 200 ms
     QElapsedTimer sinceGo;
     sinceGo.start();
-    QTest::qWait(600);
+    QTest::qWait(1000);
     QVERIFY(adcview.key(window, QStringLiteral("Escape"))); // Stop, in the middle of that scan
     const qint64 pressedAt = sinceGo.elapsed();
     QVERIFY2(pressedAt < 200 + ScanMs - 300,

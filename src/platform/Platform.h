@@ -26,5 +26,6 @@ using RegionChanged = std::function<void(const QString &decimalSeparator)>;
 void ListenForRegionalSettings(QObject *owner, RegionChanged changed);
 
 // Whether user input (a key, a mouse button) has reached the program that its event loop has not
-// yet handled. Where the event loop always handles such input before a timer's next tick, false.
+// yet handled. Used to hold a poll tick back behind it; false where the ticks keep the order
+// the event loop gives them.
 bool UserInputWaiting();

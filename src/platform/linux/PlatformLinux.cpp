@@ -31,7 +31,7 @@ void SubstituteDesignedFace(const QString &family) {
         QFont::insertSubstitutions(family, DesignedFaceSubstitutes());
 }
 
-// Qt's X11 event loop reads the input that arrived during a long tick before the next tick.
+// On Linux the poll ticks keep the order Qt's X11 event loop gives them against input.
 bool UserInputWaiting() {
     return false;
 }

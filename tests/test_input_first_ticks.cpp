@@ -42,11 +42,12 @@ class InputFirstTicksTest : public QObject {
 void InputFirstTicksTest::tickWaitsForInput_data() {
     QTest::addColumn<int>("waitingFor");
     QTest::addColumn<int>("expectedTurns");
-    QTest::addRow("no input: at once") << 0 << 0;
-    QTest::addRow("input handled in the next turn") << 1 << 1;
-    QTest::addRow("input handled over three turns") << 3 << 3;
+    // Every tick waits one turn, for input the event loop has not even seen yet.
+    QTest::addRow("no input: the next turn") << 0 << 1;
+    QTest::addRow("input handled in the next turn") << 1 << 2;
+    QTest::addRow("input handled over three turns") << 3 << 4;
     QTest::addRow("input to the last turn held")
-        << InputFirstTicks::MaxTurnsHeld << InputFirstTicks::MaxTurnsHeld;
+        << InputFirstTicks::MaxTurnsHeld - 1 << InputFirstTicks::MaxTurnsHeld;
     QTest::addRow("endless input: held no longer than the limit")
         << 1000 << InputFirstTicks::MaxTurnsHeld;
 }
@@ -60,7 +61,8 @@ void InputFirstTicksTest::tickWaitsForInput() {
     connect(&ticks, &InputFirstTicks::tick, this, [&ticked] { ++ticked; });
 
     ticks.offer();
-    QCOMPARE(ticks.holding(), expectedTurns > 0);
+    QVERIFY(ticks.holding());
+    QCOMPARE(ticked, 0);
     QCOMPARE(TurnsUntilTick(ticked, 2 * InputFirstTicks::MaxTurnsHeld), expectedTurns);
     QVERIFY(!ticks.holding());
     for (int turn = 0; turn < 3; ++turn)
@@ -87,8 +89,10 @@ void InputFirstTicksTest::lateTicksDuringAHoldAreOne() {
         OneTurn();
     QCOMPARE(ticked, 1);
 
-    input = ScriptedInput{0}; // no input waiting any more: the next tick passes at once
+    input = ScriptedInput{0}; // no input waiting any more: the next tick passes in one turn
     ticks.offer();
+    QCOMPARE(ticked, 1);
+    OneTurn();
     QCOMPARE(ticked, 2);
 }
 
@@ -107,10 +111,12 @@ void InputFirstTicksTest::droppedHoldNeverTicks() {
         OneTurn();
     QCOMPARE(ticked, 0);
 
-    input = ScriptedInput{1};
-    ticks.offer(); // held one turn
+    input = ScriptedInput{0};
+    ticks.offer(); // held
     ticks.dropHeld();
-    ticks.offer(); // input handled by now: passes at once
+    ticks.offer(); // polling again: held anew, and passed on in its turn
+    QCOMPARE(ticked, 0);
+    OneTurn();
     QCOMPARE(ticked, 1);
     for (int turn = 0; turn < 2 * InputFirstTicks::MaxTurnsHeld; ++turn)
         OneTurn();

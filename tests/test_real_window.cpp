@@ -300,10 +300,6 @@ void RealWindowTest::scanErrorShowsTheBoxAndStops() {
 // Stop pressed while a scan blocks the program: the press is handled once that tick has finished
 // and updated its rows, and no later scan starts (the simulator records every scan's start).
 void RealWindowTest::stopDuringASlowScanEndsPolling() {
-    if (Wrapper().isEmpty()) // the Linux build, not adcview.exe under Wine
-        QSKIP("Qt's X11 event loop runs the overdue tick before the press that came during the "
-              "scan (measured: the next scan starts about 10 ms after the slow one ends); the "
-              "program leaves that as it is on Linux");
     constexpr int ScanMs = 3000;
     QTemporaryDir folder;
     QVERIFY(folder.isValid());

@@ -9,10 +9,6 @@ InputFirstTicks::InputFirstTicks(InputWaiting waiting, QObject *parent)
 void InputFirstTicks::offer() {
     if (holding())
         return;
-    if (!inputWaiting()) {
-        Q_EMIT tick();
-        return;
-    }
     hold = ++lastHold;
     if (hold == 0) // after wrapping round, 0 stays "none"
         hold = ++lastHold;

@@ -26,6 +26,6 @@ using RegionChanged = std::function<void(const QString &decimalSeparator)>;
 void ListenForRegionalSettings(QObject *owner, RegionChanged changed);
 
 // Whether user input (a key, a mouse button) has reached the program that its event loop has not
-// yet handled. Used to hold a poll tick back behind it; false where the ticks keep the order
-// the event loop gives them.
+// yet handled. Used to hold a poll tick back behind it; false where the one turn every tick is
+// held for already lets the event loop handle such input.
 bool UserInputWaiting();

@@ -31,7 +31,8 @@ void SubstituteDesignedFace(const QString &family) {
         QFont::insertSubstitutions(family, DesignedFaceSubstitutes());
 }
 
-// On Linux the poll ticks keep the order Qt's X11 event loop gives them against input.
+// Qt's X11 event loop reads the X events that came during a tick in the turn after it: the one
+// turn every poll tick is held for is enough (the X queue itself is Qt's own).
 bool UserInputWaiting() {
     return false;
 }

@@ -161,27 +161,30 @@ void MainFormTest::initialWindow() {
     QCOMPARE(form.GoButton->geometry(), QRect(8, 8, 113, 25));
     QCOMPARE(form.StopButton->geometry(), QRect(8, 40, 113, 25));
     QCOMPARE(form.SpacerBevel->height(), 36);
-    QCOMPARE(form.font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(form.font().pixelSize(), 11);
     // The designed face where the font database has it, else the first of this system's chosen
-    // stand-ins that it has.
+    // stand-ins that it has. On Windows the form asks for the designed face's outline successor:
+    // Wine's own "MS Sans Serif" holds bitmaps only, which Qt would draw misshapen.
 #ifdef Q_OS_WIN
-    const QStringList substitutes{QStringLiteral("Microsoft Sans Serif"),
-                                  QStringLiteral("Liberation Sans")};
-    // Given to Qt, in this order; Qt keeps substitutes in lower case. (On Linux they go to
-    // fontconfig, and the face picked below is what shows them.)
-    QCOMPARE(QFont::substitutes(QStringLiteral("MS Sans Serif")).join(QLatin1Char(';')),
-             substitutes.join(QLatin1Char(';')).toLower());
+    QCOMPARE(form.font().family(), QStringLiteral("Microsoft Sans Serif"));
+    // Given to Qt; Qt keeps substitutes in lower case.
+    QCOMPARE(QFont::substitutes(QStringLiteral("Microsoft Sans Serif")),
+             QStringList{QStringLiteral("liberation sans")});
+    const QStringList faces{QStringLiteral("Microsoft Sans Serif"),
+                            QStringLiteral("Liberation Sans")};
 #else
-    const QStringList substitutes{QStringLiteral("Liberation Sans")};
+    QCOMPARE(form.font().family(), QStringLiteral("MS Sans Serif"));
+    // (The stand-in goes to fontconfig, and the face picked below is what shows it.)
+    const QStringList faces{QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")};
 #endif
-    QStringList faces = substitutes;
-    faces.prepend(QStringLiteral("MS Sans Serif"));
     const QStringList known = QFontDatabase::families();
     const auto available = std::find_if(
         faces.begin(), faces.end(), [&known](const QString &face) { return known.contains(face); });
     QVERIFY(available != faces.end());
     QCOMPARE(QFontInfo(form.font()).family(), *available);
+    // One face for every control.
+    for (const QWidget *control : form.findChildren<QWidget *>())
+        QCOMPARE(QFontInfo(control->font()).family(), *available);
     QVERIFY(!form.windowIcon().isNull());
 
     QVERIFY(form.GoButton->isEnabled());

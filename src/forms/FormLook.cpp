@@ -16,10 +16,11 @@ constexpr int DesignedPixelSize = 11;
 } // namespace
 
 void ApplyDesignedLook(QWidget *form) {
+    const QString face = FormFace(QString::fromLatin1(DesignedFamily));
     // Substitutes the user set (e.g. through Qt's configuration) come first.
-    if (QFont::substitutes(QString::fromLatin1(DesignedFamily)).isEmpty())
-        SubstituteDesignedFace(QString::fromLatin1(DesignedFamily));
-    QFont font{QString::fromLatin1(DesignedFamily)};
+    if (QFont::substitutes(face).isEmpty())
+        SubstituteDesignedFace(face);
+    QFont font{face};
     font.setPixelSize(DesignedPixelSize);
     font.setWeight(QFont::Normal);
     font.setStyle(QFont::StyleNormal);

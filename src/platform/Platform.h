@@ -15,6 +15,10 @@ void PreparePlatform();
 // order of preference.
 QStringList DesignedFaceSubstitutes();
 
+// The face the forms ask for: the designed one where the font system draws it (or a stand-in) at
+// every size, else its outline successor.
+QString FormFace(const QString &designed);
+
 // Makes the font system draw family, where it lacks it, with the first of DesignedFaceSubstitutes()
 // it has. Called once the application object exists, before the first text in family is laid out.
 void SubstituteDesignedFace(const QString &family);

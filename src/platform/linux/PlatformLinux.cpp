@@ -21,6 +21,10 @@ QStringList DesignedFaceSubstitutes() {
     return {QStringLiteral("Liberation Sans")};
 }
 
+QString FormFace(const QString &designed) {
+    return designed; // fontconfig gives the stand-in where the face is missing
+}
+
 void SubstituteDesignedFace(const QString &family) {
     // Told to fontconfig rather than to Qt (QFont::insertSubstitutions): for a family its font
     // database lacks, Qt asks fontconfig for that family's fallbacks (a sort of every installed

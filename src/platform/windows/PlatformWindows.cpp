@@ -12,8 +12,18 @@ QStringList DesignedFaceSubstitutes() {
     return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")};
 }
 
+// Windows' "MS Sans Serif" is a bitmap face, which Qt leaves out, so Qt draws its outline
+// successor. Wine's is a TrueType file holding bitmaps only, which Qt takes as scalable: asked for
+// by name it draws misshapen glyphs at sizes it has none for, and another face where Wine gives up.
+// Asking for the successor draws one outline face at every size on both.
+QString FormFace(const QString &) {
+    return DesignedFaceSubstitutes().constFirst();
+}
+
 void SubstituteDesignedFace(const QString &family) {
-    QFont::insertSubstitutions(family, DesignedFaceSubstitutes());
+    QStringList substitutes = DesignedFaceSubstitutes();
+    substitutes.removeAll(family);
+    QFont::insertSubstitutions(family, substitutes);
 }
 
 void ListenForRegionalSettings(QObject *owner, RegionChanged changed) {

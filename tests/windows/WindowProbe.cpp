@@ -5,7 +5,8 @@
 //   run EXE                 runs EXE on DESKTOP, prints "pid N" and ends with EXE's status
 //   rects TITLE             waits for the window; prints its frame, client area, DPI and screen
 //   grab TITLE FILE         the window's frame and client area as the screen shows them (PPM)
-//   icon SOURCE SIZE FILE   SOURCE (an .exe's first icon, "application", "warning" or "error")
+//   icon SOURCE SIZE FILE   SOURCE (an .exe's first icon, "application", "warning", "error" or
+//                           "stock-warning", the shell's)
 //                           drawn SIZE x SIZE on black, then beside it on white (PPM)
 //   close-box TITLE         clicks the middle of the frame's close box
 //   keys TITLE KEYS         types KEYS into the window: chords joined by "," (alt+f4,
@@ -14,6 +15,8 @@
 // Commands that give input print "sent COUNTER" (the performance counter) just before it.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -135,8 +138,19 @@ int Grab(HWND window, const char *file) {
     return canvas.write(file) ? 0 : 1;
 }
 
+// A named resource's name lives only as long as the call: kept as a copy.
+struct IconGroup {
+    std::wstring name;
+    LPCWSTR id = nullptr;
+    LPCWSTR get() const { return id ? id : name.c_str(); }
+};
+
 BOOL CALLBACK TakeFirstIconGroup(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) {
-    *reinterpret_cast<LPWSTR *>(found) = name;
+    auto *group = reinterpret_cast<IconGroup *>(found);
+    if (IS_INTRESOURCE(name))
+        group->id = name;
+    else
+        group->name = name;
     return FALSE;
 }
 
@@ -147,14 +161,26 @@ HICON LoadSourceIcon(const wchar_t *source, int size) {
         return static_cast<HICON>(LoadImageW(nullptr, IDI_WARNING, IMAGE_ICON, size, size, 0));
     if (std::wcscmp(source, L"error") == 0)
         return static_cast<HICON>(LoadImageW(nullptr, IDI_ERROR, IMAGE_ICON, size, size, 0));
+    if (std::wcscmp(source, L"stock-warning") == 0) { // the shell's, which Qt's style draws
+        SHSTOCKICONINFO stock{};
+        stock.cbSize = sizeof(stock);
+        if (FAILED(SHGetStockIconInfo(SIID_WARNING, SHGSI_ICONLOCATION, &stock)))
+            return nullptr;
+        HICON icon = nullptr;
+        return PrivateExtractIconsW(stock.szPath, stock.iIcon, size, size, &icon, nullptr, 1, 0) ==
+                       1
+                   ? icon
+                   : nullptr;
+    }
     HMODULE program = LoadLibraryExW(source, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!program)
         return nullptr;
-    LPWSTR group = nullptr;
+    IconGroup group;
     EnumResourceNamesW(program, MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */, TakeFirstIconGroup,
                        reinterpret_cast<LONG_PTR>(&group));
-    return group ? static_cast<HICON>(LoadImageW(program, group, IMAGE_ICON, size, size, 0))
-                 : nullptr;
+    return group.id || !group.name.empty()
+               ? static_cast<HICON>(LoadImageW(program, group.get(), IMAGE_ICON, size, size, 0))
+               : nullptr;
 }
 
 int DrawIcon(const wchar_t *source, int size, const char *file) {
@@ -221,6 +247,38 @@ bool CloseBoxExtent(HWND window, POINT from, POINT step, int count, LONG &first,
     return found;
 }
 
+// Moves the pointer to target as a mouse moves it and clicks there; announced just before the
+// button goes down when announce is set.
+bool ClickAt(POINT target, bool announce) {
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    INPUT moves[3] = {MouseButton(MOUSEEVENTF_MOVE), MouseButton(MOUSEEVENTF_LEFTDOWN),
+                      MouseButton(MOUSEEVENTF_LEFTUP)};
+    for (INPUT &move : moves) {
+        move.mi.dwFlags |= MOUSEEVENTF_ABSOLUTE;
+        move.mi.dx = MulDiv(target.x, 65535, screenWidth - 1);
+        move.mi.dy = MulDiv(target.y, 65535, screenHeight - 1);
+    }
+    // Wine may let a pointer move go by on a desktop it has just made: moved until it is there.
+    POINT pointer{};
+    for (int tries = 0; tries < 20; ++tries) {
+        if (SendInput(1, moves, sizeof(INPUT)) != 1)
+            return false;
+        Sleep(150);
+        GetCursorPos(&pointer);
+        if (pointer.x == target.x && pointer.y == target.y)
+            break;
+    }
+    if (pointer.x != target.x || pointer.y != target.y) {
+        std::fprintf(stderr, "window_probe: the pointer is at %ld,%ld, not %ld,%ld\n", pointer.x,
+                     pointer.y, target.x, target.y);
+        return false;
+    }
+    if (announce)
+        Announce();
+    return SendInput(2, moves + 1, sizeof(INPUT)) == 2;
+}
+
 int ClickCloseBox(HWND window) {
     RECT frame{};
     GetWindowRect(window, &frame);
@@ -242,34 +300,17 @@ int ClickCloseBox(HWND window) {
         return 1;
     }
     Bring(window);
-    const POINT target{(left + right) / 2, (top + bottom) / 2};
-    // The pointer moves there as a mouse moves it, and the buttons go down and up there.
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    INPUT moves[3] = {MouseButton(MOUSEEVENTF_MOVE), MouseButton(MOUSEEVENTF_LEFTDOWN),
-                      MouseButton(MOUSEEVENTF_LEFTUP)};
-    for (INPUT &move : moves) {
-        move.mi.dwFlags |= MOUSEEVENTF_ABSOLUTE;
-        move.mi.dx = MulDiv(target.x, 65535, screenWidth - 1);
-        move.mi.dy = MulDiv(target.y, 65535, screenHeight - 1);
-    }
-    // Wine may let a pointer move go by on a desktop it has just made: moved until it is there.
-    POINT pointer{};
-    for (int tries = 0; tries < 20; ++tries) {
-        if (SendInput(1, moves, sizeof(INPUT)) != 1)
-            return 1;
-        Sleep(150);
-        GetCursorPos(&pointer);
-        if (pointer.x == target.x && pointer.y == target.y)
+    // A click on the title first, as a user's first click into a window: on a desktop Wine has
+    // just made, the first click only gives the desktop the X server's focus.
+    for (LONG x = (frame.left + left) / 2; x > frame.left; --x) {
+        if (HitTest(window, x, middleY) == HTCAPTION) {
+            if (!ClickAt({x, middleY}, false))
+                return 1;
+            Sleep(300);
             break;
+        }
     }
-    if (pointer.x != target.x || pointer.y != target.y) {
-        std::fprintf(stderr, "window_probe: the pointer is at %ld,%ld, not %ld,%ld\n", pointer.x,
-                     pointer.y, target.x, target.y);
-        return 1;
-    }
-    Announce();
-    return SendInput(2, moves + 1, sizeof(INPUT)) == 2 ? 0 : 1;
+    return ClickAt({(left + right) / 2, (top + bottom) / 2}, true) ? 0 : 1;
 }
 
 WORD VirtualKey(const std::string &name) {
@@ -326,10 +367,11 @@ int Keys(HWND window, const std::string &keys) {
         chords.push_back(pressed);
     }
     Bring(window);
-    Announce();
     for (std::size_t chord = 0; chord < chords.size(); ++chord) {
         if (chord > 0)
             Sleep(800); // a menu the chord before opened is up
+        if (chord + 1 == chords.size())
+            Announce(); // the gesture's last key: what comes before it may rightly go on
         auto &inputs = chords[chord];
         if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) !=
             inputs.size())

@@ -282,7 +282,7 @@ class VirtualDesktopTest(unittest.TestCase):
                 left_part = (0, 0, client.width // 3, client.height // 2)
                 size = scaled(32, dpi)
                 mismatch = {source: icon_mismatch(client, left_part, program.icon(source, size))
-                            for source in ("warning", "error", "application")}
+                            for source in ("warning", "stock-warning", "error", "application")}
                 print(f"{dpi} DPI, the box's icon differs by {mismatch}", file=sys.stderr)
                 self.assertEqual(min(mismatch, key=mismatch.get), "warning")
                 self.assertLess(mismatch["warning"], 24)

@@ -3,8 +3,26 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <windows.h>
+
 QMargins FrameMarginsBeforeShow(QWidget *form) {
-    form->winId(); // the native window, not yet shown
-    const QWindow *window = form->windowHandle();
-    return window ? window->frameMargins() : QMargins();
+    // The native window, created (not shown) with the style it will be shown with. Its frame as
+    // the system keeps it, rather than Qt's estimate from AdjustWindowRectEx, which Wine's frame
+    // does not always match (measured: 4 pixels short of the caption at 96 DPI).
+    const auto window = reinterpret_cast<HWND>(form->winId());
+    RECT frame{};
+    RECT client{};
+    POINT corner{0, 0};
+    if (!window || !GetWindowRect(window, &frame) || !GetClientRect(window, &client) ||
+        !ClientToScreen(window, &corner)) {
+        const QWindow *handle = form->windowHandle();
+        return handle ? handle->frameMargins() : QMargins();
+    }
+    const QMargins native(corner.x - frame.left, corner.y - frame.top,
+                          frame.right - (corner.x + client.right),
+                          frame.bottom - (corner.y + client.bottom));
+    // In the form's device-independent pixels.
+    const qreal ratio = form->devicePixelRatioF();
+    return QMargins(qRound(native.left() / ratio), qRound(native.top() / ratio),
+                    qRound(native.right() / ratio), qRound(native.bottom() / ratio));
 }

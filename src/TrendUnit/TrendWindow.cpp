@@ -47,7 +47,9 @@ TTrendWindow::TTrendWindow(const TTrendHistory &history, QWidget *mainWindow)
     for (std::size_t channel = 0; channel < StatisticsLabels.size(); ++channel) {
         StatisticsLabels[channel] = new TTrendStatisticsLabel(this);
         StatisticsLabels[channel]->setObjectName(QStringLiteral("Ch%1Statistics").arg(channel));
-        layout->addWidget(StatisticsLabels[channel]);
+        // Only as wide as its widest line: a new text repaints (and sends to the window system)
+        // that much, not the window's width.
+        layout->addWidget(StatisticsLabels[channel], 0, Qt::AlignLeft);
     }
     IdleRefresh = new QTimer(this);
     IdleRefresh->setInterval(IdleRefreshInterval);

@@ -443,7 +443,9 @@ void PressKeys(Window window, const QStringList &keys) {
 }
 
 // Opens the trend window of the program whose main window this is, from its context menu, and
-// gives it TrendWidth x TrendHeight; the trend window.
+// gives it TrendWidth x TrendHeight at the screen's top left, its main window under it: all of it
+// on the screen (placed beside the main window, most of it would be off the screen, and the X
+// server would copy only what shows); the trend window.
 constexpr int TrendWidth = 1600, TrendHeight = 800;
 Window OpenTrend(XServer &x, pid_t pid, Window mainWindow) {
     PressKeys(mainWindow, {QStringLiteral("shift+F10")});
@@ -455,6 +457,11 @@ Window OpenTrend(XServer &x, pid_t pid, Window mainWindow) {
     Run(QStringLiteral("xdotool"),
         {QStringLiteral("windowsize"), QStringLiteral("--sync"), QString::number(trend),
          QString::number(TrendWidth), QString::number(TrendHeight)});
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(trend),
+         QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("windowmove"),
+         QStringLiteral("--sync"), QString::number(mainWindow), QStringLiteral("0"),
+         QString::number(TrendHeight + 40)});
     return trend;
 }
 

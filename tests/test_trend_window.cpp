@@ -13,6 +13,7 @@
 #include "TrendUnit/TrendWindow.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -75,6 +76,7 @@ class TrendWindowTest : public QObject {
     void theWindow();
     void statisticsOfReadingsTakenBeforeAndWhileOpen();
     void separatorChangeReachesTheLines();
+    void linesFitTheSmallestWindow();
     void gapsWhereStoppedOrFailed();
     void escapeClosesAndNothingElse();
     void closeBoxAndReopen();
@@ -167,6 +169,39 @@ void TrendWindowTest::separatorChangeReachesTheLines() {
                  QStringLiteral("Ch 1: min 1,0000, max 1,0000, mean 1,0000 Volts"));
     QCOMPARE(StatisticsLines(form).at(0),
              QStringLiteral("Ch 0: min 2,0480, max 2,0480, mean 2,0480 Volts"));
+}
+
+// The statistics labels keep room for the widest line they can show rather than measuring each
+// new text: at the window's smallest, every line still fits, with either separator.
+void TrendWindowTest::linesFitTheSmallestWindow() {
+    ScriptScans({{0xFFFF, 0}, {0, 0xFFFF}});
+    TMainForm form;
+    form.show();
+    TTrend trend(&form);
+    trend.SetOpen(true);
+    TTrendWindow *window = WindowOf(form);
+    const QStringList noReadings = StatisticsLines(form);
+    form.GoButton->click();
+    Ticks(form, 2);
+    const QStringList readings = StatisticsLines(form);
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        ReadDecimalSeparator(locale);
+        window->Refresh();
+        window->resize(1, 1);
+        window->layout()->activate();
+        QCOMPARE(window->size(), window->minimumSize());
+        for (std::size_t channel = 0; channel < window->StatisticsLabels.size(); ++channel) {
+            const QLabel *label = window->StatisticsLabels[channel];
+            QString line = readings[static_cast<int>(channel)];
+            line.replace(QLatin1Char('.'), CurrentDecimalSeparator());
+            for (const QString &text : {noReadings[static_cast<int>(channel)], line}) {
+                QLabel plain(text);
+                plain.setFont(label->font());
+                QVERIFY2(label->width() >= plain.sizeHint().width(), qPrintable(text));
+                QCOMPARE(label->height(), plain.sizeHint().height());
+            }
+        }
+    }
 }
 
 void TrendWindowTest::gapsWhereStoppedOrFailed() {

@@ -42,7 +42,7 @@ void TTrendPlot::ShowUntil(std::int64_t nowNs) {
         update(); // the next paint lays the plot out again at NowNs
         return;
     }
-    const QRect inside = DataArea();
+    const QRect inside = DataArea;
     const auto column =
         static_cast<std::int64_t>(std::ceil(static_cast<double>(nowNs - Epoch) / NsPerPixel));
     const std::int64_t moved = column - RightColumn;
@@ -85,7 +85,15 @@ void TTrendPlot::resizeEvent(QResizeEvent *event) {
     LaidOut = false;
 }
 
-QRect TTrendPlot::PlotArea() const {
+void TTrendPlot::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        LaidOut = false;
+        update();
+    }
+}
+
+QRect TTrendPlot::FramedArea() const {
     const QFontMetrics metrics(font());
     const int left = metrics.horizontalAdvance(QStringLiteral("4.25")) + 2 * TextGap;
     const int right = metrics.horizontalAdvance(QStringLiteral("now")) / 2 + TextGap;
@@ -94,12 +102,10 @@ QRect TTrendPlot::PlotArea() const {
     return QRect(rect()).adjusted(left, top, -right, -bottom);
 }
 
-QRect TTrendPlot::DataArea() const {
-    return PlotArea().adjusted(1, 1, -1, -1);
-}
-
 void TTrendPlot::LayOut() {
-    const QRect inside = DataArea();
+    PlotArea = FramedArea();
+    DataArea = PlotArea.adjusted(1, 1, -1, -1);
+    const QRect inside = DataArea;
     NsPerPixel = static_cast<double>(TrendSpanNs) / std::max(1, inside.width());
     Epoch = NowNs;
     RightColumn = 0;
@@ -110,19 +116,19 @@ void TTrendPlot::LayOut() {
 
 // x of the right edge of the data area is the right edge's time; columns are whole pixels.
 double TTrendPlot::XOf(std::int64_t timeNs) const {
-    const QRect inside = DataArea();
+    const QRect inside = DataArea;
     const double column = static_cast<double>(timeNs - Epoch) / NsPerPixel;
     return inside.left() + inside.width() - (static_cast<double>(RightColumn) - column);
 }
 
 std::int64_t TTrendPlot::TimeOf(double x) const {
-    const QRect inside = DataArea();
+    const QRect inside = DataArea;
     const double column = static_cast<double>(RightColumn) - (inside.left() + inside.width() - x);
     return Epoch + std::llround(column * NsPerPixel);
 }
 
 std::vector<int> TTrendPlot::TimeGridXs() const {
-    const QRect area = PlotArea();
+    const QRect area = PlotArea;
     std::vector<int> xs;
     for (const int seconds : TimeMarkSeconds(area.width(), MarkSpacing))
         xs.push_back(area.right() - static_cast<int>(static_cast<double>(seconds) /
@@ -140,7 +146,7 @@ void TTrendPlot::DrawBackground() {
     QPainter painter(&Background);
     painter.setFont(font());
     const QFontMetrics metrics(font());
-    const QRect area = PlotArea();
+    const QRect area = PlotArea;
     painter.fillRect(area, Qt::white);
 
     // Voltage grid lines, labelled at the left.
@@ -193,7 +199,7 @@ void TTrendPlot::DrawBackground() {
 // The samples whose lines reach into `dirty`, each run as one polyline, clipped to it: the same
 // pixels whether the whole plot is drawn or only this strip.
 void TTrendPlot::DrawData(QPainter &painter, const QRect &dirty) {
-    const QRect strip = dirty & DataArea();
+    const QRect strip = dirty & DataArea;
     if (strip.isEmpty() || History.Size() == 0)
         return;
     std::size_t first = History.FirstFrom(TimeOf(strip.left() - LineReach));
@@ -221,7 +227,7 @@ void TTrendPlot::DrawData(QPainter &painter, const QRect &dirty) {
 
 void TTrendPlot::DrawSamples(QPainter &painter, std::size_t first, std::size_t last,
                              std::size_t channel) {
-    const QRect inside = DataArea();
+    const QRect inside = DataArea;
     const double yScale = (inside.height() + 1) / static_cast<double>(TrendTopTenthMicrovolts);
     Segments.clear();
     QPointF previous;

@@ -39,10 +39,10 @@ class TTrendPlot : public QWidget {
   protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
   private:
-    QRect PlotArea() const; // framed
-    QRect DataArea() const; // inside the frame: what scrolls
+    QRect FramedArea() const; // from the size and the font's text sizes
     void LayOut();
     void DrawBackground();
     std::vector<int> TimeGridXs() const;
@@ -57,6 +57,9 @@ class TTrendPlot : public QWidget {
     bool LaidOut = false;
     QPixmap Background;
     QChar BackgroundSeparator;
+    // Measured once per layout: every sample's position needs them.
+    QRect PlotArea; // framed
+    QRect DataArea; // inside the frame: what scrolls
     double NsPerPixel = 1;
     std::int64_t Epoch = 0;         // a time at a whole pixel column, the columns' origin
     std::int64_t RightColumn = 0;   // the column at the right edge, counted from Epoch

@@ -1,6 +1,7 @@
 #include "TrendWindow.h"
 
 #include "MainUnit/DecimalSeparator.h"
+#include "MainUnit/Volts.h"
 #include "TrendPlot.h"
 #include "TrendStatistics.h"
 
@@ -23,6 +24,17 @@ void SetTextIfChanged(QLabel *label, const QString &text) {
     if (label->text() != text)
         label->setText(text);
 }
+
+// The widest lines a channel's statistics can be: without readings, and with every figure at the
+// top of the range (the fonts' digits are all as wide as each other; the separator may not be).
+QStringList WidestStatisticsLines(int channel, QChar separator) {
+    TChannelStatistics top;
+    top.readings = 1;
+    top.minimum = top.maximum = TenthMicrovolts(0xFFFF);
+    top.total = top.maximum;
+    return {StatisticsText(channel, TChannelStatistics{}, separator),
+            StatisticsText(channel, top, separator)};
+}
 } // namespace
 
 TTrendWindow::TTrendWindow(const TTrendHistory &history, QWidget *mainWindow)
@@ -33,10 +45,11 @@ TTrendWindow::TTrendWindow(const TTrendHistory &history, QWidget *mainWindow)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Plot, 1);
     for (std::size_t channel = 0; channel < StatisticsLabels.size(); ++channel) {
-        StatisticsLabels[channel] = new QLabel(this);
+        StatisticsLabels[channel] = new TTrendStatisticsLabel(this);
         StatisticsLabels[channel]->setObjectName(QStringLiteral("Ch%1Statistics").arg(channel));
-        StatisticsLabels[channel]->setTextInteractionFlags(Qt::NoTextInteraction);
-        layout->addWidget(StatisticsLabels[channel]);
+        // Only as wide as its widest line: a new text repaints (and sends to the window system)
+        // that much, not the window's width.
+        layout->addWidget(StatisticsLabels[channel], 0, Qt::AlignLeft);
     }
     IdleRefresh = new QTimer(this);
     IdleRefresh->setInterval(IdleRefreshInterval);
@@ -52,9 +65,13 @@ void TTrendWindow::Refresh() {
     const QChar separator = CurrentDecimalSeparator();
     QStringList lines;
     for (std::size_t channel = 0; channel < StatisticsLabels.size(); ++channel) {
-        lines << StatisticsText(static_cast<int>(channel), statistics[channel], separator);
+        const int number = static_cast<int>(channel);
+        if (separator != LinesFittedTo)
+            StatisticsLabels[channel]->SetWidestLines(WidestStatisticsLines(number, separator));
+        lines << StatisticsText(number, statistics[channel], separator);
         SetTextIfChanged(StatisticsLabels[channel], lines.back());
     }
+    LinesFittedTo = separator;
     // A screen reader hears of a new description each time it is set: only when it differs.
     const QString description = lines.join(QStringLiteral("; "));
     if (Plot->accessibleDescription() != description)

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "TrendHistory.h"
+#include "TrendStatisticsLabel.h"
 
 #include <QWidget>
 #include <array>
 
-class QLabel;
 class QTimer;
 class TTrendPlot;
 
@@ -21,7 +21,7 @@ class TTrendWindow : public QWidget {
     void Refresh();
 
     TTrendPlot *Plot = nullptr;
-    std::array<QLabel *, ChannelCount> StatisticsLabels{};
+    std::array<TTrendStatisticsLabel *, ChannelCount> StatisticsLabels{};
 
   protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -30,6 +30,7 @@ class TTrendWindow : public QWidget {
 
   private:
     const TTrendHistory &History;
+    QChar LinesFittedTo; // the separator the labels' widest lines were made with
     // While no reading comes (polling stopped), the minute still moves on and the separator may
     // change: a slow refresh keeps the window true then.
     QTimer *IdleRefresh = nullptr;

@@ -163,8 +163,8 @@ void MainFormTest::initialWindow() {
     QCOMPARE(form.SpacerBevel->height(), 36);
     QCOMPARE(form.font().pixelSize(), 11);
     // The designed face where the font database has it, else the first of this system's chosen
-    // stand-ins that it has. On Windows the form asks for the designed face's outline successor:
-    // Wine's own "MS Sans Serif" holds bitmaps only, which Qt would draw misshapen.
+    // stand-ins that it has. On Windows the form asks for the designed face's outline successor
+    // (Windows' own is a bitmap face, Wine's a TrueType file of bitmaps only).
 #ifdef Q_OS_WIN
     QCOMPARE(form.font().family(), QStringLiteral("Microsoft Sans Serif"));
     // Given to Qt; Qt keeps substitutes in lower case.

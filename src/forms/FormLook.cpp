@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/WindowFrame.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
@@ -29,11 +30,44 @@ void ApplyDesignedLook(QWidget *form) {
     form->setAutoFillBackground(true);
 }
 
-void CentreOnScreen(QWidget *form) {
+namespace {
+void MoveToCentre(QWidget *form) {
     QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     // move() places the frame's corner: the frame's size, not the client area's, is centred.
     form->move(
         CentredFramePosition(screen->geometry(), form->size(), FrameMarginsBeforeShow(form)));
+}
+
+// Once shown, the frame is what the system draws: where it stands off centre (on Windows, where
+// Wine's frame differs from the one known before the show by a few pixels), moved by as much.
+void MendCentre(QWidget *form) {
+    if (!form->isVisible())
+        return;
+    const QPoint off = FrameOffCentre(form);
+    if (!off.isNull())
+        form->move(form->pos() + off);
+}
+
+// Looks at the frame once the form is first shown, in the next turn of the event loop.
+class CentreAtFirstShow : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            watched->removeEventFilter(this);
+            auto *form = static_cast<QWidget *>(watched);
+            QMetaObject::invokeMethod(
+                form, [form] { MendCentre(form); }, Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+};
+} // namespace
+
+void CentreOnScreen(QWidget *form) {
+    MoveToCentre(form);
+    form->installEventFilter(new CentreAtFirstShow(form));
 }

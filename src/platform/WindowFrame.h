@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
 
 class QWidget;
 
@@ -11,3 +12,7 @@ class QWidget;
 // screen's DPI decide the frame. Under X11 a window manager frames a window only once it is
 // mapped, and without one there is no frame: none is known.
 QMargins FrameMarginsBeforeShow(QWidget *form);
+
+// How far the frame of form, as the system shows it, stands from the middle of its screen, in
+// device-independent pixels (rounded); none where the system does not tell. For a shown form.
+QPoint FrameOffCentre(QWidget *form);

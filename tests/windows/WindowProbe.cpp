@@ -279,38 +279,44 @@ bool ClickAt(POINT target, bool announce) {
     return SendInput(2, moves + 1, sizeof(INPUT)) == 2;
 }
 
-int ClickCloseBox(HWND window) {
+// Where the system says the frame's close box is, from the middle of the title bar across, then
+// up and down the middle of what it calls the close box there; false when it has none.
+bool FindCloseBox(HWND window, RECT &box, LONG &titleY) {
     RECT frame{};
     GetWindowRect(window, &frame);
     POINT corner{0, 0};
     ClientToScreen(window, &corner);
-    // The system tells where its close box is: along the middle of the title bar, then up and
-    // down the middle of what it calls the close box there.
-    const LONG middleY = (frame.top + corner.y) / 2;
-    LONG left = 0;
-    LONG right = 0;
-    LONG top = 0;
-    LONG bottom = 0;
-    const bool found = CloseBoxExtent(window, {frame.left, middleY}, {1, 0},
-                                      frame.right - frame.left, left, right) &&
-                       CloseBoxExtent(window, {(left + right) / 2, frame.top}, {0, 1},
-                                      corner.y - frame.top, top, bottom);
-    if (!found) {
-        std::fprintf(stderr, "window_probe: the frame has no close box\n");
-        return 1;
-    }
+    titleY = (frame.top + corner.y) / 2;
+    return CloseBoxExtent(window, {frame.left, titleY}, {1, 0}, frame.right - frame.left, box.left,
+                          box.right) &&
+           CloseBoxExtent(window, {(box.left + box.right) / 2, frame.top}, {0, 1},
+                          corner.y - frame.top, box.top, box.bottom);
+}
+
+int ClickCloseBox(HWND window) {
     Bring(window);
-    // A click on the title first, as a user's first click into a window: on a desktop Wine has
-    // just made, the first click only gives the desktop the X server's focus.
-    for (LONG x = (frame.left + left) / 2; x > frame.left; --x) {
-        if (HitTest(window, x, middleY) == HTCAPTION) {
-            if (!ClickAt({x, middleY}, false))
-                return 1;
-            Sleep(300);
-            break;
+    // Wine's virtual desktop now and then lets a click on a desktop it has just made go by:
+    // clicked again while the window is there, each click announced, so the last announcement is
+    // the click that closed it.
+    for (int click = 0; click < 3; ++click) {
+        RECT box{};
+        LONG titleY = 0;
+        if (!FindCloseBox(window, box, titleY)) {
+            std::fprintf(stderr, "window_probe: the frame has no close box\n");
+            return 1;
+        }
+        if (!ClickAt({(box.left + box.right) / 2, (box.top + box.bottom) / 2}, true))
+            return 1;
+        for (int wait = 0; wait < 30 && IsWindow(window); ++wait)
+            Sleep(100);
+        if (!IsWindow(window)) {
+            if (click > 0)
+                std::fprintf(stderr, "window_probe: closed at click %d\n", click + 1);
+            return 0;
         }
     }
-    return ClickAt({(left + right) / 2, (top + bottom) / 2}, true) ? 0 : 1;
+    std::fprintf(stderr, "window_probe: the window is still there after 3 clicks\n");
+    return 1;
 }
 
 WORD VirtualKey(const std::string &name) {

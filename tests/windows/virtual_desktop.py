@@ -220,9 +220,10 @@ class Program:
         return both.crop(0, 0, size, size), both.crop(size, 0, size, size)
 
     def sent(self, *arguments):
-        """Gives input through the probe; the performance counter just before it."""
+        """Gives input through the probe; the performance counter just before it (before the
+        last click, where the probe clicked again)."""
         report = self.probe(*arguments).stdout
-        return int(report.split("sent ", 1)[1].split()[0])
+        return int(report.rsplit("sent ", 1)[1].split()[0])
 
     def wait(self, timeout=30):
         try:

@@ -3,3 +3,9 @@
 QMargins FrameMarginsBeforeShow(QWidget *) {
     return {};
 }
+
+// A window manager frames the window some time after it is mapped, or never: no frame is known
+// to correct the first placement by.
+QPoint FrameOffCentre(QWidget *) {
+    return {};
+}

@@ -13,9 +13,8 @@ QStringList DesignedFaceSubstitutes() {
 }
 
 // Windows' "MS Sans Serif" is a bitmap face, which Qt leaves out, so Qt draws its outline
-// successor. Wine's is a TrueType file holding bitmaps only, which Qt takes as scalable: asked for
-// by name it draws misshapen glyphs at sizes it has none for, and another face where Wine gives up.
-// Asking for the successor draws one outline face at every size on both.
+// successor. Wine ships one of its own, a TrueType file holding bitmaps only, which has no glyphs
+// at most sizes. Asking for the successor by name keeps one outline face at every size on both.
 QString FormFace(const QString &) {
     return DesignedFaceSubstitutes().constFirst();
 }

@@ -26,3 +26,21 @@ QMargins FrameMarginsBeforeShow(QWidget *form) {
     return QMargins(qRound(native.left() / ratio), qRound(native.top() / ratio),
                     qRound(native.right() / ratio), qRound(native.bottom() / ratio));
 }
+
+// Measured in the screen's own pixels, where the frame and the screen are exact.
+QPoint FrameOffCentre(QWidget *form) {
+    const auto window = reinterpret_cast<HWND>(form->winId());
+    RECT frame{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!window || !GetWindowRect(window, &frame) ||
+        !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+        return {};
+    const RECT &screen = monitor.rcMonitor;
+    const LONG wantedLeft =
+        screen.left + (screen.right - screen.left - (frame.right - frame.left)) / 2;
+    const LONG wantedTop =
+        screen.top + (screen.bottom - screen.top - (frame.bottom - frame.top)) / 2;
+    const qreal ratio = form->devicePixelRatioF();
+    return {qRound((wantedLeft - frame.left) / ratio), qRound((wantedTop - frame.top) / ratio)};
+}

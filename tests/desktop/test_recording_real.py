@@ -144,16 +144,27 @@ class Adcview:
         if "strace" in prefix:
             # The leak check of a sanitizer build cannot run under ptrace; the rest of it can.
             environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
-        # A group of its own: a wrapper (strace) and the program end together.
-        self.process = subprocess.Popen([*prefix, *WRAPPER, PROGRAM], env=environment,
-                                        stderr=subprocess.PIPE, text=True,
-                                        start_new_session=True)
         test.addCleanup(self.end)
-        # Generous: under strace and the sanitizers on a busy machine start-up takes seconds.
-        self.window = find_window(CAPTION, timeout=60.0)
-        if not self.window and self.process.poll() is not None:
+        # Once in a few sanitizer runs on a loaded machine the X server has turned the program's
+        # connection away (status 1, "could not connect to display") with the server still up
+        # for every test after: the program said so as it should, and is started once more.
+        for attempt in range(2):
+            # A group of its own: a wrapper (strace) and the program end together.
+            self.process = subprocess.Popen([*prefix, *WRAPPER, PROGRAM], env=environment,
+                                            stderr=subprocess.PIPE, text=True,
+                                            start_new_session=True)
+            # Generous: under strace and the sanitizers on a busy machine start-up takes seconds.
+            self.window = find_window(CAPTION, timeout=60.0)
+            if self.window or self.process.poll() is None:
+                break
+            said = self.process.stderr.read()
+            if attempt == 0 and self.process.returncode == 1 and \
+                    "could not connect to display" in said:
+                print("adcview: the display turned the connection away; started again",
+                      file=sys.stderr)
+                continue
             test.fail("adcview ended with status %d before its window: %s"
-                      % (self.process.returncode, self.process.stderr.read()))
+                      % (self.process.returncode, said))
         test.assertTrue(self.window, "no main window")
 
     def end(self):

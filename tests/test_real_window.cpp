@@ -329,7 +329,6 @@ void RealWindowTest::stopDuringASlowScanEndsPolling() {
     QTest::qWait(static_cast<int>(200 + ScanMs - pressedAt) + 300);
     const QImage stopped = Settled(adcview, window);
     QVERIFY(stopped.copy(LabelRow0) != before.copy(LabelRow0));
-    stopped.save(QStringLiteral("real-window-stopped.png"));
     QTest::qWait(ScanMs);
     QCOMPARE(adcview.grab(window), stopped);
 

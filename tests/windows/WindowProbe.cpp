@@ -248,45 +248,47 @@ bool CloseBoxExtent(HWND window, POINT from, POINT step, int count, LONG &first,
 }
 
 // Moves the pointer to target as a mouse moves it and clicks there; announced just before the
-// button goes down when announce is set.
-bool ClickAt(POINT target, bool announce) {
+// button goes down.
+bool ClickAt(POINT target) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    // Every event says where it happens: a button pressed where the pointer was a moment ago
+    // is not a click on the target.
     INPUT moves[3] = {MouseButton(MOUSEEVENTF_MOVE), MouseButton(MOUSEEVENTF_LEFTDOWN),
                       MouseButton(MOUSEEVENTF_LEFTUP)};
     for (INPUT &move : moves) {
-        move.mi.dwFlags |= MOUSEEVENTF_ABSOLUTE;
+        move.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         move.mi.dx = MulDiv(target.x, 65535, screenWidth - 1);
         move.mi.dy = MulDiv(target.y, 65535, screenHeight - 1);
     }
-    // Wine may let a pointer move go by on a desktop it has just made: moved until it is there.
+    // Wine takes the X pointer's place back now and then after a move: moved again until the
+    // pointer has stayed on the target for half a second.
     POINT pointer{};
-    for (int tries = 0; tries < 20; ++tries) {
-        if (SendInput(1, moves, sizeof(INPUT)) != 1)
+    int steady = 0;
+    for (int tries = 0; tries < 100 && steady < 5; ++tries) {
+        if (steady == 0 && SendInput(1, moves, sizeof(INPUT)) != 1)
             return false;
-        Sleep(150);
+        Sleep(100);
         GetCursorPos(&pointer);
-        if (pointer.x == target.x && pointer.y == target.y)
-            break;
+        steady = pointer.x == target.x && pointer.y == target.y ? steady + 1 : 0;
     }
-    if (pointer.x != target.x || pointer.y != target.y) {
+    if (steady < 5) {
         std::fprintf(stderr, "window_probe: the pointer is at %ld,%ld, not %ld,%ld\n", pointer.x,
                      pointer.y, target.x, target.y);
         return false;
     }
-    if (announce)
-        Announce();
+    Announce();
     return SendInput(2, moves + 1, sizeof(INPUT)) == 2;
 }
 
 // Where the system says the frame's close box is, from the middle of the title bar across, then
 // up and down the middle of what it calls the close box there; false when it has none.
-bool FindCloseBox(HWND window, RECT &box, LONG &titleY) {
+bool FindCloseBox(HWND window, RECT &box) {
     RECT frame{};
     GetWindowRect(window, &frame);
     POINT corner{0, 0};
     ClientToScreen(window, &corner);
-    titleY = (frame.top + corner.y) / 2;
+    const LONG titleY = (frame.top + corner.y) / 2;
     return CloseBoxExtent(window, {frame.left, titleY}, {1, 0}, frame.right - frame.left, box.left,
                           box.right) &&
            CloseBoxExtent(window, {(box.left + box.right) / 2, frame.top}, {0, 1},
@@ -295,28 +297,12 @@ bool FindCloseBox(HWND window, RECT &box, LONG &titleY) {
 
 int ClickCloseBox(HWND window) {
     Bring(window);
-    // Wine's virtual desktop now and then lets a click on a desktop it has just made go by:
-    // clicked again while the window is there, each click announced, so the last announcement is
-    // the click that closed it.
-    for (int click = 0; click < 3; ++click) {
-        RECT box{};
-        LONG titleY = 0;
-        if (!FindCloseBox(window, box, titleY)) {
-            std::fprintf(stderr, "window_probe: the frame has no close box\n");
-            return 1;
-        }
-        if (!ClickAt({(box.left + box.right) / 2, (box.top + box.bottom) / 2}, true))
-            return 1;
-        for (int wait = 0; wait < 30 && IsWindow(window); ++wait)
-            Sleep(100);
-        if (!IsWindow(window)) {
-            if (click > 0)
-                std::fprintf(stderr, "window_probe: closed at click %d\n", click + 1);
-            return 0;
-        }
+    RECT box{};
+    if (!FindCloseBox(window, box)) {
+        std::fprintf(stderr, "window_probe: the frame has no close box\n");
+        return 1;
     }
-    std::fprintf(stderr, "window_probe: the window is still there after 3 clicks\n");
-    return 1;
+    return ClickAt({(box.left + box.right) / 2, (box.top + box.bottom) / 2}) ? 0 : 1;
 }
 
 WORD VirtualKey(const std::string &name) {

@@ -59,9 +59,9 @@ def centre_offset(rects):
         ((frame[1] + frame[3]) - (screen[1] + screen[3])) / 2
 
 
-def client_image(program, title):
+def client_image(program, title, settled=False):
     rects = program.rects(title)
-    shot = program.grab(title)
+    shot = program.grab(title, settled)
     left = rects.client[0] - rects.frame[0]
     top = rects.client[1] - rects.frame[1]
     width, height = rects.client_size
@@ -280,7 +280,7 @@ class VirtualDesktopTest(unittest.TestCase):
                                      KORVEX_SIM="slot0=0x8070:Bench ADC;error=0xFFFFFFFF@3")
                 program.rects(MAIN_TITLE)
                 program.sent("keys", MAIN_TITLE, "return")
-                client, shot, rects = client_image(program, BOX_TITLE)
+                client, shot, rects = client_image(program, BOX_TITLE, settled=True)
                 print(f"{dpi} DPI, the box: {rects}", file=sys.stderr)
                 left_part = (0, 0, client.width // 3, client.height // 2)
                 size = scaled(32, dpi)

@@ -206,11 +206,22 @@ class Program:
     def rects(self, title):
         return Rects(self.probe("rects", title).stdout)
 
-    def grab(self, title):
-        """The window, frame and all, as the screen shows it."""
+    def grab(self, title, settled=False):
+        """The window, frame and all, as the screen shows it; when settled, once two grabs a
+        moment apart are the same (a window just shown may not be drawn yet)."""
         path = os.path.join(self.shots, "grab.ppm")
         self.probe("grab", title, windows_path(path))
-        return Image.read_ppm(path)
+        shot = Image.read_ppm(path)
+        deadline = time.monotonic() + 20
+        while settled:
+            time.sleep(0.3)
+            self.probe("grab", title, windows_path(path))
+            last, shot = shot, Image.read_ppm(path)
+            if (last.width, last.height, last.rgb) == (shot.width, shot.height, shot.rgb):
+                break
+            if time.monotonic() > deadline:
+                raise AssertionError(f"\"{title}\" still changes after 20 s")
+        return shot
 
     def icon(self, source, size):
         """source drawn size x size: (on black, on white)."""
@@ -220,10 +231,9 @@ class Program:
         return both.crop(0, 0, size, size), both.crop(size, 0, size, size)
 
     def sent(self, *arguments):
-        """Gives input through the probe; the performance counter just before it (before the
-        last click, where the probe clicked again)."""
+        """Gives input through the probe; the performance counter just before it."""
         report = self.probe(*arguments).stdout
-        return int(report.rsplit("sent ", 1)[1].split()[0])
+        return int(report.split("sent ", 1)[1].split()[0])
 
     def wait(self, timeout=30):
         try:

@@ -113,7 +113,7 @@ class XServer {
     XServer() {
         display = XOpenDisplay(nullptr);
         if (!display)
-            Fail("cannot open the X display (run under xvfb-run, as scripts/bench does)");
+            Fail("cannot open the X display (run under scripts/xvfb-session, as scripts/bench does)");
         // A window may be gone by the time its property is read: ignore such errors.
         XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
         root = DefaultRootWindow(display);

@@ -18,7 +18,7 @@ struct Run {
     QByteArray err;
 };
 
-// A display number that no X server on this machine holds (xvfb-run -a counts up from 99).
+// A display number that no X server on this machine holds (the tests' own servers take the first free numbers).
 QString UnservedDisplay() {
     for (int number = 4000;; ++number) {
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);

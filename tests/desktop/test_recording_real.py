@@ -56,14 +56,15 @@ def xdotool(*arguments):
                           timeout=10).stdout.strip()
 
 
-def find_window(title, timeout=10.0):
-    """The id of a visible window with exactly this title, or None."""
+def find_window(title, timeout=10.0, process=None):
+    """The id of a visible window with exactly this title, or None (at once when process, the
+    program that would show it, has ended)."""
     deadline = time.monotonic() + timeout
     while True:
         found = xdotool("search", "--onlyvisible", "--name", "^" + re.escape(title) + "$")
         if found:
             return found.splitlines()[-1]
-        if time.monotonic() > deadline:
+        if time.monotonic() > deadline or (process and process.poll() is not None):
             return None
         time.sleep(0.05)
 
@@ -154,14 +155,14 @@ class Adcview:
                                             stderr=subprocess.PIPE, text=True,
                                             start_new_session=True)
             # Generous: under strace and the sanitizers on a busy machine start-up takes seconds.
-            self.window = find_window(CAPTION, timeout=60.0)
+            self.window = find_window(CAPTION, timeout=60.0, process=self.process)
             if self.window or self.process.poll() is None:
                 break
             said = self.process.stderr.read()
             if attempt == 0 and self.process.returncode == 1 and \
                     "could not connect to display" in said:
-                print("adcview: the display turned the connection away; started again",
-                      file=sys.stderr)
+                print("adcview: the display turned the connection away; started again. It said: "
+                      + said.strip(), file=sys.stderr)
                 continue
             test.fail("adcview ended with status %d before its window: %s"
                       % (self.process.returncode, said))

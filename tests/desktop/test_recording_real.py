@@ -146,9 +146,9 @@ class Adcview:
             # The leak check of a sanitizer build cannot run under ptrace; the rest of it can.
             environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         test.addCleanup(self.end)
-        # Once in a few sanitizer runs on a loaded machine the X server has turned the program's
-        # connection away (status 1, "could not connect to display") with the server still up
-        # for every test after: the program said so as it should, and is started once more.
+        # A program the X server turned away at connection (status 1, "could not connect to
+        # display") said so as it should and is started once more. Seen while the tests shared
+        # display numbers (xvfb-run -a), before each session had a server of its own.
         for attempt in range(2):
             # A group of its own: a wrapper (strace) and the program end together.
             self.process = subprocess.Popen([*prefix, *WRAPPER, PROGRAM], env=environment,

@@ -3,12 +3,15 @@
 #include "DetectUnit/DetectUnit.h"
 #include "TestSupport.h"
 
+#include <QAccessible>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QtTest>
+#include <memory>
 
 namespace {
 const QString SelectText = QStringLiteral("Select the device you want to work with and click Go.");
@@ -228,31 +231,70 @@ void DetectFormTest::layoutAsDesigned() {
 }
 
 void DetectFormTest::allEightRowsInSight_data() {
-    QTest::addColumn<bool>("marginRows");
-    QTest::addRow("the application's style") << false;
-    QTest::addRow("a style with margins round each row") << true;
+    QTest::addColumn<QString>("styleName");
+    QTest::addColumn<bool>("longName");
+    for (const QString &style : {QString(), QStringLiteral("Fusion"), QStringLiteral("Windows"),
+                                 QStringLiteral("margins")}) {
+        const QString shown = style.isEmpty() ? QStringLiteral("the application's style")
+                              : style == QStringLiteral("margins")
+                                  ? QStringLiteral("a style with margins round each row")
+                                  : QStringLiteral("the %1 style").arg(style);
+        QTest::addRow("%s", qPrintable(shown)) << style << false;
+        QTest::addRow("%s, a name wider than the list", qPrintable(shown)) << style << true;
+    }
 }
 
-// Rows one line of text high (13 pixels for the designed 11-pixel face): all eight slots in
-// sight at once, with no scroll bar.
+// Rows one line of text high (13 pixels for the designed 11-pixel face) and as wide as the list:
+// all eight slots in sight at once, with no scroll bar, whatever the length of a device's name.
+// A name too long for the list is cut at its edge, as a list box cuts it (not shortened with an
+// ellipsis), and a screen reader still reads the whole row.
 void DetectFormTest::allEightRowsInSight() {
-    QFETCH(bool, marginRows);
-    MarginRowsStyle style;
+    QFETCH(QString, styleName);
+    QFETCH(bool, longName);
+    const std::string name = "Bench ADC " + std::string(80, 'M');
+    if (longName)
+        ScriptSlot(3, 0x8070, name);
+    std::unique_ptr<QStyle> style;
+    if (styleName == QStringLiteral("margins"))
+        style = std::make_unique<MarginRowsStyle>();
+    else if (!styleName.isEmpty())
+        style.reset(QStyleFactory::create(styleName));
+    QVERIFY2(style || styleName.isEmpty(), qPrintable(styleName));
     TDetectForm form(nullptr);
-    if (marginRows) {
-        form.DeviceList->setStyle(&style);
+    if (style) {
+        form.DeviceList->setStyle(style.get());
         form.DetectButton->click(); // the rows again, laid out in that style
     }
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.DeviceList->count(), DeviceSlotCount);
     QVERIFY(!form.DeviceList->verticalScrollBar()->isVisible());
+    QVERIFY(!form.DeviceList->horizontalScrollBar()->isVisible());
+    QCOMPARE(form.DeviceList->horizontalScrollBar()->maximum(), 0); // nothing to scroll sideways
     const QRect viewport = form.DeviceList->viewport()->rect();
     for (int row = 0; row < DeviceSlotCount; ++row) {
         const QRect shown = form.DeviceList->visualItemRect(form.DeviceList->item(row));
         QCOMPARE(shown.height(), 13);
         QCOMPARE(shown.top(), 13 * row);
         QVERIFY2(viewport.contains(shown), qPrintable(QStringLiteral("row %1").arg(row)));
+    }
+
+    if (longName) {
+        const QString row3 = QStringLiteral("3: ") + QString::fromStdString(name);
+        QCOMPARE(form.DeviceList->item(3)->text(), row3);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(form.DeviceList);
+        QVERIFY(list && list->childCount() == DeviceSlotCount);
+        QCOMPARE(list->child(3)->text(QAccessible::Name), row3);
+
+        // The capitals run on to the list's edge: strokes in the upper half of the row's last
+        // pixels, where an ellipsis would leave only dots on the baseline.
+        const QImage image = form.DeviceList->viewport()->grab().toImage();
+        const QRect shown = form.DeviceList->visualItemRect(form.DeviceList->item(3));
+        int inkInUpperHalf = 0;
+        for (int x = viewport.right() - 5; x <= viewport.right(); ++x)
+            for (int y = shown.top() + 1; y < shown.top() + 7; ++y)
+                inkInUpperHalf += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        QVERIFY2(inkInUpperHalf > 0, "the long row ends before the list's edge");
     }
     form.DeviceList->setStyle(nullptr);
 }

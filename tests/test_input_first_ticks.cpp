@@ -52,22 +52,33 @@ void InputFirstTicksTest::tickWaitsForInput_data() {
         << 1000 << InputFirstTicks::MaxTurnsHeld;
 }
 
+// Each hold counts its own turns: the same input gives the same wait, hold after hold, also
+// after a hold that reached the limit.
 void InputFirstTicksTest::tickWaitsForInput() {
     QFETCH(int, waitingFor);
     QFETCH(int, expectedTurns);
-    ScriptedInput input{waitingFor};
+    ScriptedInput input;
     int ticked = 0;
     InputFirstTicks ticks([&input] { return input(); });
     connect(&ticks, &InputFirstTicks::tick, this, [&ticked] { ++ticked; });
 
-    ticks.offer();
-    QVERIFY(ticks.holding());
-    QCOMPARE(ticked, 0);
-    QCOMPARE(TurnsUntilTick(ticked, 2 * InputFirstTicks::MaxTurnsHeld), expectedTurns);
-    QVERIFY(!ticks.holding());
-    for (int turn = 0; turn < 3; ++turn)
-        OneTurn();
-    QCOMPARE(ticked, 1);
+    for (int hold = 1; hold <= 3; ++hold) {
+        input = ScriptedInput{waitingFor};
+        ticked = 0;
+        ticks.offer();
+        QVERIFY(ticks.holding());
+        QCOMPARE(ticked, 0);
+        const int turns = TurnsUntilTick(ticked, 2 * InputFirstTicks::MaxTurnsHeld);
+        QVERIFY2(turns == expectedTurns,
+                 qPrintable(QStringLiteral("hold %1 ticked after %2 turns, not %3")
+                                .arg(hold)
+                                .arg(turns)
+                                .arg(expectedTurns)));
+        QVERIFY(!ticks.holding());
+        for (int turn = 0; turn < 3; ++turn)
+            OneTurn();
+        QCOMPARE(ticked, 1);
+    }
 }
 
 // The timer fires again while its tick is held: that is the same tick, late, not a second one,

@@ -1,6 +1,7 @@
 // Go, Stop and the poll tick: states, the rows a tick sets, scan errors and their message box.
 
 #include "MainUnit/DecimalSeparator.h"
+#include "MainUnit/InputFirstTicks.h"
 #include "MainUnit/MainUnit.h"
 #include "TestSupport.h"
 
@@ -66,6 +67,7 @@ class PollingTest : public QObject {
     void scanError_data();
     void scanError();
     void stopDuringSlowScan();
+    void stopWhileATickIsHeldRunsNoScan();
     void separatorChangeAppliesToLaterTicks();
     void unexpectedFailureInATickStopsAndReports();
 };
@@ -234,6 +236,29 @@ void PollingTest::stopDuringSlowScan() {
     QCOMPARE(CountBars[1]->value(), 301); // the running tick finished its rows
     QTest::qWait(500);
     QCOMPARE(Scans(), std::size_t(1)); // and no later tick ran
+}
+
+// The timer's tick is held for a turn of the event loop, and Stop is pressed in that turn: the
+// held tick is dropped, and no scan follows the press.
+void PollingTest::stopWhileATickIsHeldRunsNoScan() {
+    ScriptCounts({100, 200});
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    bool heldAtThePress = false;
+    // Connected after the window's own handler: it runs once the tick is held.
+    connect(form.ADPollTime, &QTimer::timeout, this, [&] {
+        if (!form.StopButton->isEnabled())
+            return;
+        heldAtThePress = form.PollTicks->holding();
+        QTest::mouseClick(form.StopButton, Qt::LeftButton);
+    });
+    form.GoButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(Idle::In(form), 2000);
+    QVERIFY(heldAtThePress);
+    QTest::qWait(500);
+    QCOMPARE(Scans(), std::size_t(0));
+    ExpectInitialRows();
 }
 
 void PollingTest::separatorChangeAppliesToLaterTicks() {

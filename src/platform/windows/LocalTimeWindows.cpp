@@ -13,16 +13,19 @@ std::int64_t Hundreds(const FILETIME &time) {
 } // namespace
 
 // The zone of the system's settings, with the summer-time rules of the instant's year. Not Qt's
-// local time: Qt 6.4 takes that from the C runtime, which reads TZ.
+// local time: Qt 6.4 takes that from the C runtime, which reads TZ. (Wine has no
+// SystemTimeToTzSpecificLocalTimeEx: the year's rules are asked for first.)
 int LocalOffsetSeconds(std::int64_t utcMs) {
     DYNAMIC_TIME_ZONE_INFORMATION zone{};
+    TIME_ZONE_INFORMATION rules{};
     const bool zoneKnown = GetDynamicTimeZoneInformation(&zone) != TIME_ZONE_ID_INVALID;
     const std::int64_t hundreds = utcMs * 10'000 + EpochIn100Ns;
     FILETIME utc{static_cast<DWORD>(hundreds & 0xffffffff), static_cast<DWORD>(hundreds >> 32)};
     SYSTEMTIME utcParts{}, localParts{};
     FILETIME local{};
     if (zoneKnown && hundreds >= 0 && FileTimeToSystemTime(&utc, &utcParts) &&
-        SystemTimeToTzSpecificLocalTimeEx(&zone, &utcParts, &localParts) &&
+        GetTimeZoneInformationForYear(utcParts.wYear, &zone, &rules) &&
+        SystemTimeToTzSpecificLocalTime(&rules, &utcParts, &localParts) &&
         SystemTimeToFileTime(&localParts, &local))
         return static_cast<int>((Hundreds(local) - Hundreds(utc)) / 10'000'000);
     // An instant the system cannot convert (before 1601): the zone's standard offset.

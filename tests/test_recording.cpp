@@ -6,6 +6,7 @@
 #include "ExtrasUnit/ExtrasMenu.h"
 #include "MainUnit/DecimalSeparator.h"
 #include "MainUnit/MainUnit.h"
+#include "RecordUnit/RecordFileName.h"
 #include "RecordUnit/Recording.h"
 #include "TestSupport.h"
 
@@ -600,9 +601,19 @@ void RecordingTest::menuFollowsTheRecording() {
     const QString path = InFolder(QStringLiteral("from the menu.csv"));
     QCOMPARE(items(), (QStringList{trend, record}));
 
-    ModalDriver driver(ChooseInSaveDialog(path));
+    // The dialog proposes the name of the local time it opened at, as the rows write it.
+    QString proposed;
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    ModalDriver driver([&proposed, choice = ChooseInSaveDialog(path)](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal))
+            proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        choice(modal);
+    });
     choose(record);
     QTRY_VERIFY_WITH_TIMEOUT(driver.ran(), 5000);
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY2(proposed == RecordFileName(before) || proposed == RecordFileName(after),
+             qPrintable(proposed));
     QTRY_VERIFY(extras.Recording() && extras.Recording()->IsRecording());
     QCOMPARE(items(), (QStringList{trend, stop}));
 

@@ -1,10 +1,11 @@
 // The recording's lines: header, rows of good and failed scans, quoting, the time and elapsed
-// columns. Free of windows.
+// columns, local time and the proposed file name. Free of windows.
 
 #include "RecordUnit/CsvRow.h"
+#include "RecordUnit/RecordFileName.h"
+#include "platform/LocalTime.h"
 
 #include <QtTest>
-#include <ctime>
 
 namespace {
 TReading Good(std::uint16_t ch0, std::uint16_t ch1) {
@@ -38,12 +39,15 @@ class CsvRowTest : public QObject {
     void field();
     void isoTime_data();
     void isoTime();
+    void agreesWithTheSystemClock();
     void localTime_data();
     void localTime();
+    void everyZoneChecked();
     void cleanupTestCase();
 
   private:
     QByteArray zoneBefore = qgetenv("TZ");
+    int zoneRowsRun = 0;
 };
 
 void CsvRowTest::header() {
@@ -144,34 +148,90 @@ void CsvRowTest::isoTime() {
     QCOMPARE(IsoTime(wallMs, offsetSeconds), text);
 }
 
-// The local zone as the C library's TZ sets it. (Windows takes the zone from its own settings,
-// not from TZ.)
+// The local time of the rows and of the proposed file name, both from the system's zone. On Linux
+// each row sets TZ. A Windows program takes its zone from the system's settings, which it cannot
+// change: under Wine those follow TZ as the process starts, so each zone is a run of its own
+// (tests/CMakeLists.txt) and runs only its rows. There the C runtime reads TZ in a form of its
+// own: "Asia/Kolkata" would be UTC to it.
 void CsvRowTest::localTime_data() {
-    QTest::addColumn<QByteArray>("zone"); // TZ as POSIX writes it: no time zone database needed
+    QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<qint64>("wallMs");
     QTest::addColumn<QString>("text");
-    const qint64 winter = 1797411662345; // 2026-12-16T09:01:02.345Z
-    const qint64 summer = 1781600462005; // 2026-06-16T09:01:02.005Z
-    QTest::newRow("UTC") << QByteArray("UTC0") << winter << "2026-12-16T09:01:02.345+00:00";
-    QTest::newRow("east, whole hour")
-        << QByteArray("CET-1") << winter << "2026-12-16T10:01:02.345+01:00";
-    QTest::newRow("half hour west")
-        << QByteArray("NST3:30") << summer << "2026-06-16T05:31:02.005-03:30";
-    QTest::newRow("summer time") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << summer
-                                 << "2026-06-16T11:01:02.005+02:00";
-    QTest::newRow("winter time") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << winter
-                                 << "2026-12-16T10:01:02.345+01:00";
+    QTest::addColumn<QString>("fileName");
+    const qint64 winter = 1797411662345;  // 2026-12-16T09:01:02.345Z
+    const qint64 summer = 1781600462005;  // 2026-06-16T09:01:02.005Z
+    const qint64 january = 1768554062345; // 2026-01-16T09:01:02.345Z
+    const qint64 july = 1784192462005;    // 2026-07-16T09:01:02.005Z
+    const qint64 evening = 1797457637322; // 2026-12-16T21:47:17.322Z
+    // TZ as POSIX writes it, which needs no time zone database (Linux only).
+    QTest::newRow("POSIX UTC") << QByteArray("UTC0") << winter << "2026-12-16T09:01:02.345+00:00"
+                               << "adcview-20261216-090102.csv";
+    QTest::newRow("POSIX east, whole hour")
+        << QByteArray("CET-1") << winter << "2026-12-16T10:01:02.345+01:00"
+        << "adcview-20261216-100102.csv";
+    QTest::newRow("POSIX half hour west")
+        << QByteArray("NST3:30") << summer << "2026-06-16T05:31:02.005-03:30"
+        << "adcview-20260616-053102.csv";
+    QTest::newRow("POSIX summer time")
+        << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << summer << "2026-06-16T11:01:02.005+02:00"
+        << "adcview-20260616-110102.csv";
+    QTest::newRow("POSIX winter time")
+        << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << winter << "2026-12-16T10:01:02.345+01:00"
+        << "adcview-20261216-100102.csv";
+    // Zone names, as a shell sets them, on both systems.
+    QTest::newRow("Berlin, July") << QByteArray("Europe/Berlin") << july
+                                  << "2026-07-16T11:01:02.005+02:00"
+                                  << "adcview-20260716-110102.csv";
+    QTest::newRow("Berlin, January")
+        << QByteArray("Europe/Berlin") << january << "2026-01-16T10:01:02.345+01:00"
+        << "adcview-20260116-100102.csv";
+    QTest::newRow("Kolkata, the next day")
+        << QByteArray("Asia/Kolkata") << evening << "2026-12-17T03:17:17.322+05:30"
+        << "adcview-20261217-031717.csv";
+    QTest::newRow("Kolkata, July")
+        << QByteArray("Asia/Kolkata") << july << "2026-07-16T14:31:02.005+05:30"
+        << "adcview-20260716-143102.csv";
 }
 
 void CsvRowTest::localTime() {
-#ifdef Q_OS_WIN
-    QSKIP("Windows takes the local zone from its settings, not from TZ");
-#endif
     QFETCH(QByteArray, zone);
     QFETCH(qint64, wallMs);
     QFETCH(QString, text);
+    QFETCH(QString, fileName);
+#ifdef Q_OS_WIN
+    if (zoneBefore != zone)
+        QSKIP("the system's zone is another one in this run");
+#else
     qputenv("TZ", zone);
+#endif
+    ++zoneRowsRun;
     QCOMPARE(LocalIsoTime(wallMs), text);
+    QCOMPARE(RecordFileName(wallMs), fileName);
+}
+
+// The zone's local time now, as the system's own clock tells it (on Windows its local time, which
+// Qt reads from the system, not from the C runtime).
+void CsvRowTest::agreesWithTheSystemClock() {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QDateTime system = QDateTime::currentDateTime();
+    const QDateTime local = LocalDateTime(now);
+    const auto wallClock = [](const QDateTime &time) {
+        return QDateTime(time.date(), time.time(), Qt::UTC);
+    };
+    QVERIFY2(qAbs(wallClock(local).msecsTo(wallClock(system))) < 2000,
+             qPrintable(local.toString(Qt::ISODateWithMs) + QStringLiteral(" against ") +
+                        system.toString(Qt::ISODateWithMs)));
+}
+
+// A Windows run for a zone must have found that zone's rows.
+void CsvRowTest::everyZoneChecked() {
+#ifndef Q_OS_WIN
+    QSKIP("every row sets its zone here");
+#else
+    if (zoneBefore.isEmpty())
+        QSKIP("no TZ: the zone rows run in the runs that set one");
+    QVERIFY2(zoneRowsRun > 0, zoneBefore.constData());
+#endif
 }
 
 void CsvRowTest::cleanupTestCase() {

@@ -1,14 +1,22 @@
 // Recording to a file from the main window: the caption, a row per tick, rows of failed scans,
-// nothing while polling is stopped, files that cannot be opened or written.
+// nothing while polling is stopped, files that cannot be opened or written, devices with nothing to
+// sync, and the context menu's items through the extras' own wiring.
 
+#include "ExtrasUnit/Extras.h"
+#include "ExtrasUnit/ExtrasMenu.h"
 #include "MainUnit/DecimalSeparator.h"
 #include "MainUnit/MainUnit.h"
+#include "RecordUnit/RecordFileName.h"
 #include "RecordUnit/Recording.h"
 #include "TestSupport.h"
 
+#include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -19,7 +27,10 @@
 
 #ifdef Q_OS_LINUX
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -116,6 +127,15 @@ std::function<void(QWidget *)> ReadAndClose(BoxSeen &seen, std::function<void()>
         box->button(QMessageBox::Ok)->click();
     };
 }
+// Types the file's path into the save dialog and accepts it.
+std::function<void(QWidget *)> ChooseInSaveDialog(const QString &path) {
+    return [path](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    };
+}
 } // namespace
 
 class RecordingTest : public QObject {
@@ -140,6 +160,9 @@ class RecordingTest : public QObject {
     void fileThatCannotBeOpened();
     void fullDeviceAtStart();
     void diskFillsUpWhileRecording();
+    void deviceWithNothingToSync_data();
+    void deviceWithNothingToSync();
+    void menuFollowsTheRecording();
 
   private:
     QString InFolder(const QString &name) const { return folder.filePath(name); }
@@ -180,12 +203,17 @@ void RecordingTest::rowPerTickReachesTheFileAtOnce() {
     TRecording recording(&form);
     const QString path = InFolder(FileName);
     const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QVERIFY(recording.Start(path));
 
     form.GoButton->click();
     // Each tick's row is in the file when the tick is over, while the recording goes on.
+    double firstSeenAfter = 0; // seconds from before the start until the first row was seen
     for (std::size_t scan = 1; scan <= 4; ++scan) {
         QTRY_COMPARE_WITH_TIMEOUT(Scans(), scan, 1000);
+        if (scan == 1)
+            firstSeenAfter = double(sinceStart.nsecsElapsed()) / 1e9;
         const QStringList lines = Lines(path);
         QCOMPARE(lines.size(), int(scan) + 1);
         QCOMPARE(Parse(lines.last()).rest, NumberedValues(scan));
@@ -205,8 +233,11 @@ void RecordingTest::rowPerTickReachesTheFileAtOnce() {
         QCOMPARE(row.rest, NumberedValues(std::size_t(n)));
         QVERIFY(row.time >= lastTime && row.time <= after);
         QVERIFY(row.elapsed >= lastElapsed);
-        // The first tick comes one 200 ms interval after Go, which came after the start.
-        QVERIFY2(n > 1 || row.elapsed > 0.15, qPrintable(lines[n]));
+        // The first tick comes one 200 ms interval after Go, which came after the start: elapsed
+        // time counts from the recording's start, not from some earlier zero.
+        QVERIFY2(n > 1 || (row.elapsed > 0.15 && row.elapsed <= firstSeenAfter),
+                 qPrintable(lines[n] +
+                            QStringLiteral(", seen %1 s after the start").arg(firstSeenAfter)));
         lastElapsed = row.elapsed;
         lastTime = row.time;
     }
@@ -419,6 +450,14 @@ void RecordingTest::diskFillsUpWhileRecording() {
 #else
     TMainForm form;
     TRecording recording(&form);
+    // A recording before this one in the same run: its rows are not counted as this one's.
+    const QString before = InFolder(QStringLiteral("before.csv"));
+    QVERIFY(recording.Start(before));
+    for (int tick = 0; tick < 3; ++tick)
+        form.ADPollTimeTimer(nullptr);
+    recording.Stop();
+    QCOMPARE(Lines(before).size(), 4);
+
     QSignalSpy changes(&recording, &TRecording::RecordingChanged);
     const QString path = InFolder(QStringLiteral("filling.csv"));
     // Rows are all of one length here: the time, elapsed below 10 s, five-digit counts.
@@ -478,6 +517,118 @@ void RecordingTest::diskFillsUpWhileRecording() {
         QCOMPARE(Parse(lines[n]).rest, QStringLiteral("10000,0.6250000,20000,1.2500000,"));
     QCOMPARE(QFileInfo(path).size(), Header.size() + 1 + 2 * rowLength);
 #endif
+}
+
+// A device or a pipe has nothing to put on a disk, and the system says so when asked to sync it
+// (EINVAL on Linux): a recording there goes on through Stop and ends without a box.
+void RecordingTest::deviceWithNothingToSync_data() {
+    QTest::addColumn<QString>("path"); // "fifo": a named pipe in the folder, with a reader
+#ifdef Q_OS_WIN
+    QTest::newRow("NUL") << QStringLiteral("\\\\.\\NUL");
+#else
+    QTest::newRow("/dev/null") << QStringLiteral("/dev/null");
+    QTest::newRow("named pipe") << QStringLiteral("fifo");
+#endif
+}
+
+void RecordingTest::deviceWithNothingToSync() {
+    QFETCH(QString, path);
+#ifdef Q_OS_LINUX
+    int reader = -1;
+    if (path == QStringLiteral("fifo")) {
+        path = InFolder(path);
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+    }
+    struct Close {
+        int descriptor;
+        ~Close() {
+            if (descriptor >= 0)
+                ::close(descriptor);
+        }
+    } closeReader{reader};
+#endif
+    TMainForm form;
+    TRecording recording(&form);
+    QSignalSpy changes(&recording, &TRecording::RecordingChanged);
+    QVERIFY(recording.Start(path));
+    form.GoButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(Scans() >= 2, 1000);
+    form.StopButton->click(); // syncs
+    QTest::qWait(50);         // a box for a failed sync would come now (and end the test)
+    QVERIFY(recording.IsRecording());
+    recording.Stop(); // syncs again, and closes
+    QVERIFY(!recording.IsRecording());
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(form.windowTitle(), Caption);
+#ifdef Q_OS_LINUX
+    if (reader >= 0) {
+        QByteArray received(4096, '\0');
+        const ssize_t size = ::read(reader, received.data(), std::size_t(received.size()));
+        QVERIFY(size > 0);
+        received.resize(int(size));
+        const QStringList lines = QString::fromUtf8(received).split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), Header);
+        QCOMPARE(Parse(lines[1]).rest, NumberedValues(1));
+    }
+#endif
+}
+
+// The menu offers Stop Recording while a recording runs and Record to File... otherwise, as the
+// extras wire it to the recording: the save dialog, then Stop Recording.
+void RecordingTest::menuFollowsTheRecording() {
+    TMainForm form;
+    TExtras extras(&form);
+    const auto items = [&extras] {
+        extras.Menu()->Popup(QPoint(10, 10));
+        QStringList texts;
+        for (const QAction *action : extras.Menu()->Menu()->actions())
+            if (action->isVisible())
+                texts << action->text();
+        extras.Menu()->Menu()->close();
+        return texts;
+    };
+    const auto choose = [&extras](const QString &text) {
+        extras.Menu()->Popup(QPoint(10, 10));
+        for (QAction *action : extras.Menu()->Menu()->actions())
+            if (action->isVisible() && action->text() == text)
+                action->trigger();
+        extras.Menu()->Menu()->close();
+    };
+    const QString trend = QStringLiteral("Trend"), record = QStringLiteral("Record to File..."),
+                  stop = QStringLiteral("Stop Recording");
+    const QString path = InFolder(QStringLiteral("from the menu.csv"));
+    QCOMPARE(items(), (QStringList{trend, record}));
+
+    // The dialog proposes the name of the local time it opened at, as the rows write it.
+    QString proposed;
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    ModalDriver driver([&proposed, choice = ChooseInSaveDialog(path)](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal))
+            proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        choice(modal);
+    });
+    choose(record);
+    QTRY_VERIFY_WITH_TIMEOUT(driver.ran(), 5000);
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY2(proposed == RecordFileName(before) || proposed == RecordFileName(after),
+             qPrintable(proposed));
+    QTRY_VERIFY(extras.Recording() && extras.Recording()->IsRecording());
+    QCOMPARE(items(), (QStringList{trend, stop}));
+
+    choose(stop);
+    QVERIFY(!extras.Recording()->IsRecording());
+    QCOMPARE(items(), (QStringList{trend, record}));
+    QCOMPARE(Lines(path), QStringList{Header});
+
+    // And again: a second recording, through the same menu.
+    ModalDriver again(ChooseInSaveDialog(path + QStringLiteral(".2")));
+    choose(record);
+    QTRY_VERIFY_WITH_TIMEOUT(again.ran(), 5000);
+    QTRY_COMPARE(items(), (QStringList{trend, stop}));
+    choose(stop);
+    QCOMPARE(items(), (QStringList{trend, record}));
 }
 
 QTEST_MAIN(RecordingTest)

@@ -1,6 +1,7 @@
 #include "CsvRow.h"
 
 #include "MainUnit/Volts.h"
+#include "platform/LocalTime.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -43,7 +44,7 @@ QString IsoTime(std::int64_t wallMs, int offsetSeconds) {
 }
 
 QString LocalIsoTime(std::int64_t wallMs) {
-    return IsoTime(wallMs, QDateTime::fromMSecsSinceEpoch(wallMs).offsetFromUtc());
+    return IsoTime(wallMs, LocalOffsetSeconds(wallMs));
 }
 
 QString ElapsedSeconds(std::int64_t elapsedNs) {

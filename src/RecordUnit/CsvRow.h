@@ -17,7 +17,7 @@ QByteArray CsvHeader();
 QString CsvField(const QString &text);
 
 // Local time in ISO 8601 with milliseconds and the offset from UTC, always as +hh:mm or -hh:mm
-// ("2026-12-16T09:01:02.345+01:00", "...+00:00" in UTC).
+// ("2026-12-16T09:01:02.345+01:00", "...+00:00" in UTC); the zone as LocalOffsetSeconds gives it.
 QString LocalIsoTime(std::int64_t wallMs);
 // The same for a given offset from UTC, in seconds.
 QString IsoTime(std::int64_t wallMs, int offsetSeconds);

@@ -1,5 +1,6 @@
 #include "Recording.h"
 
+#include "RecordFileName.h"
 #include "Recorder.h"
 
 #include <QCoreApplication>
@@ -20,13 +21,12 @@ std::int64_t SteadyNowNs() {
         .count();
 }
 
-// adcview-YYYYMMDD-HHMMSS.csv in the user's documents folder.
+// The proposed name in the user's documents folder.
 QString ProposedPath() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    return QDir(folder).filePath(QStringLiteral("adcview-") + stamp + QStringLiteral(".csv"));
+    return QDir(folder).filePath(RecordFileName(QDateTime::currentMSecsSinceEpoch()));
 }
 
 QString NativePath(const QString &path) {

@@ -221,6 +221,7 @@ class RecordingTest(unittest.TestCase):
         """The plain case, on both systems: a recording over a few seconds of polling."""
         path = os.path.join(self.folder, "plain run.csv")
         adcview = Adcview(self)
+        before_start = time.monotonic()
         adcview.record_to(path, self)
         self.assertTrue(adcview.wait_caption(RECORDING + "plain run.csv", 20),
                         "no recording caption; files: %s" % os.listdir(self.folder))
@@ -229,6 +230,7 @@ class RecordingTest(unittest.TestCase):
         key(adcview.window, "Escape")  # Stop
         adcview.stop_recording()
         self.assertTrue(adcview.wait_caption(CAPTION), "the caption did not come back")
+        recorded_within = time.monotonic() - before_start
         grab(adcview.window, os.path.join(self.folder, "after.png"))
         adcview.close(self)
 
@@ -238,12 +240,15 @@ class RecordingTest(unittest.TestCase):
         elapsed = [float(row[1]) for row in rows]
         self.assertEqual(elapsed, sorted(elapsed))
         self.assertGreater(elapsed[0], 0.15)
+        # Counted from the recording's start: no row can be later than the recording's end.
+        self.assertLess(elapsed[-1], recorded_within)
         times = [datetime.datetime.fromisoformat(row[0]) for row in rows]
         self.assertEqual(times, sorted(times))
 
     def test_record_while_polling(self):
         """Rows per scan with the simulator's values, a failed scan's row, the gap while stopped;
-        every row one write of its own, the data synced every 5 s and at Stop."""
+        every row one write of its own, the data synced every 5 s and at Stop itself, before Stop
+        Recording."""
         scans = os.path.join(self.folder, "scans.txt")
         trace = os.path.join(self.folder, "trace.txt")
         path = os.path.join(self.folder, "bench run.csv")
@@ -261,7 +266,10 @@ class RecordingTest(unittest.TestCase):
         time.sleep(0.8)  # stopped: no rows
         key(adcview.window, "Return")  # Go
         time.sleep(6.5)  # more than the longest time between syncs
+        before_stop = time.time()  # strace's clock
         key(adcview.window, "Escape")  # Stop
+        time.sleep(1.5)  # the file must be on the disk at Stop, not only when the recording ends
+        before_stop_recording = time.time()
         adcview.stop_recording()
         self.assertTrue(adcview.wait_caption(CAPTION), "the caption did not come back")
         adcview.close(self)
@@ -306,6 +314,10 @@ class RecordingTest(unittest.TestCase):
         self.assertEqual(len(writes), scan_count + 1)
         self.assertTrue(syncs and syncs[-1] > writes[-1],
                         "no sync after the last row: syncs %s, writes %s" % (syncs, writes[-3:]))
+        self.assertTrue(any(max(writes[-1], before_stop) < sync < before_stop_recording
+                            for sync in syncs),
+                        "no sync at Stop (%.3f) before Stop Recording (%.3f): syncs %s, writes %s"
+                        % (before_stop, before_stop_recording, syncs[-3:], writes[-3:]))
         second_stretch = writes[9:]
         self.assertTrue(any(second_stretch[0] < sync < second_stretch[-1] for sync in syncs),
                         "no sync while polling for 6.5 s")

@@ -1,0 +1,5 @@
+#include "platform/LocalTime.h"
+
+QDateTime LocalDateTime(std::int64_t utcMs) {
+    return QDateTime::fromMSecsSinceEpoch(utcMs, Qt::OffsetFromUTC, LocalOffsetSeconds(utcMs));
+}

@@ -74,6 +74,11 @@ TLayout LayoutOf(const QImage &blank) {
     return layout;
 }
 
+// Whether the frame was found: the inside takes most of the plot.
+bool FrameFound(const TLayout &layout, const QImage &blank) {
+    return layout.inside.width() > blank.width() / 2 && layout.inside.height() > blank.height() / 2;
+}
+
 // The column of the inside that shows the time `secondsBack` before the right edge.
 int ColumnAt(const TLayout &layout, double secondsBack) {
     const QRect &inside = layout.inside;
@@ -185,15 +190,13 @@ void TrendPlotTest::constantReadingsLieOnTheirGridLines() {
     QFETCH(QSize, size);
     const QImage blank = Picture(TTrendHistory(), size);
     const TLayout layout = LayoutOf(blank);
-    QVERIFY2(layout.inside.width() > size.width() / 2 && layout.inside.height() > size.height() / 2,
-             qPrintable(QStringLiteral("frame not found: %1,%2 %3x%4")
-                            .arg(layout.inside.x())
-                            .arg(layout.inside.y())
-                            .arg(layout.inside.width())
-                            .arg(layout.inside.height())));
+    QVERIFY(FrameFound(layout, blank));
     const std::vector<std::uint16_t> gridCounts = GridCounts(layout);
-    QVERIFY2(gridCounts.size() >= 3, "the 0, 2 and 4 V lines at the least");
     const std::size_t lines = gridCounts.size();
+    QVERIFY2(lines == 3 || lines == 5 || lines == 9 || lines == 17,
+             qPrintable(QStringLiteral("%1 grid lines, not one every 2, 1, 0.5 or 0.25 V from 0 V "
+                                       "to 4 V")
+                            .arg(lines)));
     for (std::size_t line = 0; line < lines; ++line) {
         // The other channel at the line as far from this one; the middle line's partner at 0 V.
         const std::size_t other = line == lines - 1 - line ? 0 : lines - 1 - line;
@@ -234,6 +237,7 @@ void TrendPlotTest::bothEndsOfTheRangeDrawAWholeLine() {
     QFETCH(QSize, size);
     const QImage blank = Picture(TTrendHistory(), size);
     const TLayout layout = LayoutOf(blank);
+    QVERIFY(FrameFound(layout, blank));
     for (const TCounts counts :
          {TCounts{65535, 0}, TCounts{0, 65535}, TCounts{65450, 100}, TCounts{200, 65400},
           TCounts{65350, 32000}, TCounts{16000, 65300}}) {
@@ -266,6 +270,7 @@ void TrendPlotTest::nothingDrawnWherePollingStopped() {
     QFETCH(QSize, size);
     const QImage blank = Picture(TTrendHistory(), size);
     const TLayout layout = LayoutOf(blank);
+    QVERIFY(FrameFound(layout, blank));
     TTrendHistory history;
     AddRun(history, 55, 40, {16'000, 48'000});
     AddRun(history, 25, 10, {48'000, 16'000});

@@ -40,34 +40,43 @@ void MoveToCentre(QWidget *form) {
         CentredFramePosition(screen->geometry(), form->size(), FrameMarginsBeforeShow(form)));
 }
 
-// Once shown, the frame is what the system draws: where it stands off centre (on Windows, where
-// Wine's frame differs from the one known before the show by a few pixels), moved by as much.
-void MendCentre(QWidget *form) {
+// Once shown, the frame is what the system draws, which may differ from the one known before the
+// show (Wine's by a few pixels): where measure finds it off its place, moved by as much.
+void MendFrame(QWidget *form, QPoint (*measure)(QWidget *)) {
     if (!form->isVisible())
         return;
-    const QPoint off = FrameOffCentre(form);
+    const QPoint off = measure(form);
     if (!off.isNull())
         form->move(form->pos() + off);
 }
 
-// Looks at the frame once the form is first shown, in the next turn of the event loop.
-class CentreAtFirstShow : public QObject {
+// Mends the frame once the form is first shown, in the next turn of the event loop.
+class MendAtFirstShow : public QObject {
   public:
-    using QObject::QObject;
+    MendAtFirstShow(QWidget *form, QPoint (*measure)(QWidget *))
+        : QObject(form), Measure(measure) {}
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Show && watched == parent()) {
             watched->removeEventFilter(this);
             auto *form = static_cast<QWidget *>(watched);
             QMetaObject::invokeMethod(
-                form, [form] { MendCentre(form); }, Qt::QueuedConnection);
+                form, [form, measure = Measure] { MendFrame(form, measure); },
+                Qt::QueuedConnection);
             deleteLater();
         }
         return false;
     }
+
+  private:
+    QPoint (*Measure)(QWidget *);
 };
 } // namespace
 
 void CentreOnScreen(QWidget *form) {
     MoveToCentre(form);
-    form->installEventFilter(new CentreAtFirstShow(form));
+    form->installEventFilter(new MendAtFirstShow(form, FrameOffCentre));
+}
+
+void KeepInsideWorkAreaAtFirstShow(QWidget *form) {
+    form->installEventFilter(new MendAtFirstShow(form, FrameOutsideWorkArea));
 }

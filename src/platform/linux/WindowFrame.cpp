@@ -5,7 +5,11 @@ QMargins FrameMarginsBeforeShow(QWidget *) {
 }
 
 // A window manager frames the window some time after it is mapped, or never: no frame is known
-// to correct the first placement by.
+// to correct the first placement by (nor the placement beside the main window).
 QPoint FrameOffCentre(QWidget *) {
+    return {};
+}
+
+QPoint FrameOutsideWorkArea(QWidget *) {
     return {};
 }

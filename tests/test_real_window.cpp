@@ -135,7 +135,8 @@ QImage Uncovered(const RealProgram &program, unsigned long window, unsigned long
 }
 
 // The test screen's work area, as panels at its left, top and bottom leave it: centred on it, a
-// window is off the screen's centre both ways.
+// window is off the screen's centre both ways. (Under a window manager, realwindow/openbox-session
+// leaves the same.)
 QRect TestWorkArea() {
     return QGuiApplication::primaryScreen()->geometry().adjusted(40, 24, 0, -40);
 }
@@ -387,7 +388,8 @@ void RealWindowTest::stopDuringASlowScanEndsPolling() {
 }
 
 // Opened from the context menu, beside the main window where it fits, else below it (on the test
-// screen, below), and stopped by the work area's bottom edge, not the screen's.
+// screen, below), and stopped by the work area's bottom edge, not the screen's: the whole window,
+// with the frame a window manager draws where one runs.
 void RealWindowTest::trendWindowInsideTheWorkArea() {
     RealProgram adcview(Program(), Wrapper());
     QVERIFY(adcview.start());
@@ -399,9 +401,9 @@ void RealWindowTest::trendWindowInsideTheWorkArea() {
     QVERIFY(TypeKeys({QStringLiteral("Down"), QStringLiteral("Return")})); // Trend, the first
     const unsigned long trend = adcview.waitForWindow(TrendTitle);
     QVERIFY(trend);
-    QTest::qWait(300); // a move after the show, where there is one, has been made
-    const QRect placed = ScreenRect(trend);
-    const QRect main = ScreenRect(window);
+    QTest::qWait(500); // a move once the window is on the screen, where there is one, is made
+    const QRect placed = adcview.frame(trend);
+    const QRect main = adcview.frame(window);
     QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("real-window-trend.png"));
 
     const QRect area = TestWorkArea();
@@ -409,8 +411,8 @@ void RealWindowTest::trendWindowInsideTheWorkArea() {
                               .arg(Describe(placed), Describe(main), Describe(area));
     QVERIFY2(area.contains(placed), qPrintable(where));
     QVERIFY2(placed.left() == main.left() && placed.top() > main.top(), qPrintable(where));
-    // Without a window manager the window has no frame: its edge is the work area's. (Under Wine
-    // the frame the system keeps lies around what the X server shows.)
+    // The frame's edge on the work area's. (Under Wine the frame that the system keeps lies
+    // around what the X server shows.)
     if (!FramePlacedBySystem())
         QVERIFY2(placed.bottom() == area.bottom(), qPrintable(where));
 

@@ -34,7 +34,6 @@ void PlaceBeside(QWidget *window, const QWidget *mainWindow) {
     const QSize frameSize = window->size().grownBy(ExpectedFrame(window, mainWindow));
     window->move(
         TrendWindowPlace(mainWindow->frameGeometry(), frameSize, screen->availableGeometry()));
-    KeepInsideWorkAreaAtFirstShow(window);
 }
 } // namespace
 
@@ -83,6 +82,7 @@ void TTrend::SetOpen(bool open) {
         State->Window->close(); // the window's hide tells the rest
         return;
     }
+    const bool firstShow = !State->Window;
     if (!State->Window) {
         State->Window = new TTrendWindow(State->History, State->MainWindow);
         State->WindowObject = State->Window.data();
@@ -94,6 +94,8 @@ void TTrend::SetOpen(bool open) {
     }
     State->Open = true;
     State->Window->show();
+    if (firstShow)
+        KeepInsideWorkAreaOnceExposed(State->Window);
     Q_EMIT OpenChanged(true);
 }
 

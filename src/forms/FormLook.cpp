@@ -1,5 +1,6 @@
 #include "FormLook.h"
 
+#include "AfterFirstExpose.h"
 #include "Centring.h"
 #include "platform/Platform.h"
 #include "platform/WindowFrame.h"
@@ -77,6 +78,6 @@ void CentreOnScreen(QWidget *form) {
     form->installEventFilter(new MendAtFirstShow(form, FrameOffCentre));
 }
 
-void KeepInsideWorkAreaAtFirstShow(QWidget *form) {
-    form->installEventFilter(new MendAtFirstShow(form, FrameOutsideWorkArea));
+void KeepInsideWorkAreaOnceExposed(QWidget *form) {
+    RunAfterFirstExpose(form, [form] { MendFrame(form, FrameOutsideWorkArea); });
 }

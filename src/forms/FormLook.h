@@ -11,6 +11,7 @@ void ApplyDesignedLook(QWidget *form);
 // first show: without a window manager nobody else would move it from 0,0.
 void CentreOnScreen(QWidget *form);
 
-// Once a window placed before its first show is shown, moves it back inside its screen's work
-// area where the frame the system drew is larger than the one known before (Windows under Wine).
-void KeepInsideWorkAreaAtFirstShow(QWidget *form);
+// Called after a window's first show: once it is on the screen, moves it back inside its screen's
+// work area where the frame the system drew is larger than the one known before the show (Wine's,
+// or a window manager's).
+void KeepInsideWorkAreaOnceExposed(QWidget *form);

@@ -406,7 +406,10 @@ void RealWindowTest::trendWindowInsideTheWorkArea() {
     const QRect main = adcview.frame(window);
     QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("real-window-trend.png"));
 
-    const QRect area = TestWorkArea();
+    // Wine takes no work area from an X server without a window manager: there the work area
+    // Windows knows is the whole screen.
+    const QRect area =
+        FramePlacedBySystem() ? QGuiApplication::primaryScreen()->geometry() : TestWorkArea();
     const QString where = QStringLiteral("trend window %1, main window %2, work area %3")
                               .arg(Describe(placed), Describe(main), Describe(area));
     QVERIFY2(area.contains(placed), qPrintable(where));

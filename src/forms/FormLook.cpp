@@ -51,31 +51,26 @@ void MendFrame(QWidget *form, QPoint (*measure)(QWidget *)) {
         form->move(form->pos() + off);
 }
 
-// Mends the frame once the form is first shown, in the next turn of the event loop.
-class MendAtFirstShow : public QObject {
+// Looks at the frame once the form is first shown, in the next turn of the event loop.
+class CentreAtFirstShow : public QObject {
   public:
-    MendAtFirstShow(QWidget *form, QPoint (*measure)(QWidget *))
-        : QObject(form), Measure(measure) {}
+    using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Show && watched == parent()) {
             watched->removeEventFilter(this);
             auto *form = static_cast<QWidget *>(watched);
             QMetaObject::invokeMethod(
-                form, [form, measure = Measure] { MendFrame(form, measure); },
-                Qt::QueuedConnection);
+                form, [form] { MendFrame(form, FrameOffCentre); }, Qt::QueuedConnection);
             deleteLater();
         }
         return false;
     }
-
-  private:
-    QPoint (*Measure)(QWidget *);
 };
 } // namespace
 
 void CentreOnScreen(QWidget *form) {
     MoveToCentre(form);
-    form->installEventFilter(new MendAtFirstShow(form, FrameOffCentre));
+    form->installEventFilter(new CentreAtFirstShow(form));
 }
 
 void KeepInsideWorkAreaOnceExposed(QWidget *form) {

@@ -12,7 +12,7 @@
 //                           drawn SIZE x SIZE on black, then beside it on white (PPM)
 //   close-box TITLE         clicks the middle of the frame's close box
 //   keys TITLE KEYS         types KEYS into the window: chords joined by "," (alt+f4,
-//                           alt+space,c, shift+f10,down, return, escape)
+//                           alt+space,c, apps,down, return, escape)
 //   gone TITLE              waits until no window has TITLE
 // Commands that give input print "sent COUNTER" (the performance counter) just before it.
 #define WIN32_LEAN_AND_MEAN
@@ -331,6 +331,8 @@ WORD VirtualKey(const std::string &name) {
         return VK_F10;
     if (name == "down")
         return VK_DOWN;
+    if (name == "apps")
+        return VK_APPS; // the context-menu key
     if (name == "space")
         return VK_SPACE;
     if (name == "return")

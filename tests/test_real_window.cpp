@@ -2,6 +2,7 @@
 
 #include "MappedWindows.h"
 #include "RealProgram.h"
+#include "WorkArea.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,9 +11,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 const QString MainTitle = QStringLiteral("MainForm");
 const QString DialogTitle = QStringLiteral("USB Device Selection");
+const QString TrendTitle = QStringLiteral("Trend");
 
 // The rows as laid out in the main window's client area: the scroll box starts at x 129 inside a
 // 2-pixel border, the labels' panel is 249 wide, each panel has a 1-pixel bevel, rows are 17 high.
@@ -130,7 +134,30 @@ QImage Uncovered(const RealProgram &program, unsigned long window, unsigned long
     return shot;
 }
 
-// Without a window manager nothing but the program itself places its windows.
+// The test screen's work area, as panels at its left, top and bottom leave it: centred on it, a
+// window is off the screen's centre both ways. (Under a window manager, realwindow/openbox-session
+// leaves the same.)
+QRect TestWorkArea() {
+    return QGuiApplication::primaryScreen()->geometry().adjusted(40, 24, 0, -40);
+}
+
+QString Describe(const QRect &rect) {
+    return QStringLiteral("%1 x %2 at %3,%4")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.x())
+        .arg(rect.y());
+}
+
+// Types keys into whichever window has the keyboard (an open menu has it).
+bool TypeKeys(const QStringList &keys) {
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
+    return tool.waitForFinished(5000) && tool.exitCode() == 0;
+}
+
+// Without a window manager nothing but the program itself places its windows: centred on the
+// whole screen, not on its work area.
 bool WindowCentred(unsigned long window, QSize size) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QProcess geometry;
@@ -152,13 +179,30 @@ class RealWindowTest : public QObject {
     Q_OBJECT
 
   private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
     void automaticDeviceOpensTheMainWindow();
     void dialogClosedEndsWithoutMainWindow();
     void dialogGoOpensTheMainWindow();
     void pollingMovesTheBars();
     void scanErrorShowsTheBoxAndStops();
     void stopDuringASlowScanEndsPolling();
+    void trendWindowInsideTheWorkArea();
+
+  private:
+    std::unique_ptr<WorkArea> workArea;
 };
+
+// The screen a desktop with panels gives: its work area smaller than the screen, set before any
+// program starts.
+void RealWindowTest::initTestCase() {
+    workArea = std::make_unique<WorkArea>(TestWorkArea());
+    QVERIFY(workArea->isSet());
+}
+
+void RealWindowTest::cleanupTestCase() {
+    workArea.reset();
+}
 
 void RealWindowTest::automaticDeviceOpensTheMainWindow() {
     MappedWindows mapped;
@@ -341,6 +385,42 @@ void RealWindowTest::stopDuringASlowScanEndsPolling() {
     QVERIFY2(starts.size() == 1 && !starts[0].isEmpty(),
              qPrintable(
                  QStringLiteral("%1 scans recorded").arg(starts[0].isEmpty() ? 0 : starts.size())));
+}
+
+// Opened from the context menu, beside the main window where it fits, else below it (on the test
+// screen, below), and stopped by the work area's bottom edge, not the screen's: the whole window,
+// with the frame a window manager draws where one runs.
+void RealWindowTest::trendWindowInsideTheWorkArea() {
+    RealProgram adcview(Program(), Wrapper());
+    QVERIFY(adcview.start());
+    const unsigned long window = adcview.waitForWindow(MainTitle);
+    QVERIFY(window);
+    QTRY_VERIFY(Painted(adcview.grab(window)));
+    QVERIFY(adcview.key(window, QStringLiteral("shift+F10")));
+    QTest::qWait(300);
+    QVERIFY(TypeKeys({QStringLiteral("Down"), QStringLiteral("Return")})); // Trend, the first
+    const unsigned long trend = adcview.waitForWindow(TrendTitle);
+    QVERIFY(trend);
+    QTest::qWait(500); // a move once the window is on the screen, where there is one, is made
+    const QRect placed = adcview.frame(trend);
+    const QRect main = adcview.frame(window);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("real-window-trend.png"));
+
+    // Wine takes no work area from an X server without a window manager: there the work area
+    // Windows knows is the whole screen.
+    const QRect area =
+        FramePlacedBySystem() ? QGuiApplication::primaryScreen()->geometry() : TestWorkArea();
+    const QString where = QStringLiteral("trend window %1, main window %2, work area %3")
+                              .arg(Describe(placed), Describe(main), Describe(area));
+    QVERIFY2(area.contains(placed), qPrintable(where));
+    QVERIFY2(placed.left() == main.left() && placed.top() > main.top(), qPrintable(where));
+    // The frame's edge on the work area's. (Under Wine the frame that the system keeps lies
+    // around what the X server shows.)
+    if (!FramePlacedBySystem())
+        QVERIFY2(placed.bottom() == area.bottom(), qPrintable(where));
+
+    QVERIFY(adcview.close(window)); // the trend window closes with it
+    QCOMPARE(adcview.waitForExit(), 0);
 }
 
 QTEST_MAIN(RealWindowTest)

@@ -72,31 +72,49 @@ void TrendLayoutTest::voltMarks() {
 
 void TrendLayoutTest::placement_data() {
     QTest::addColumn<QRect>("mainFrame");
+    QTest::addColumn<QSize>("frameSize");
     QTest::addColumn<QRect>("available");
     QTest::addColumn<QPoint>("expected");
     const QRect screen(0, 0, 1920, 1080);
-    // The trend window is 640 x 320; 8 pixels between the windows.
+    // The trend window is 640 x 320 without a frame; 8 pixels between the windows.
+    const QSize unframed(640, 320);
     QTest::newRow("right of the main window")
-        << QRect(100, 100, 700, 150) << screen << QPoint(808, 100);
+        << QRect(100, 100, 700, 150) << unframed << screen << QPoint(808, 100);
     QTest::newRow("no room on the right: left")
-        << QRect(1200, 100, 700, 150) << screen << QPoint(552, 100);
+        << QRect(1200, 100, 700, 150) << unframed << screen << QPoint(552, 100);
     QTest::newRow("room on neither side: below")
-        << QRect(10, 100, 1900, 150) << screen << QPoint(10, 258);
+        << QRect(10, 100, 1900, 150) << unframed << screen << QPoint(10, 258);
     QTest::newRow("below would leave the screen: clamped")
-        << QRect(10, 900, 1900, 150) << screen << QPoint(10, 760);
+        << QRect(10, 900, 1900, 150) << unframed << screen << QPoint(10, 760);
     QTest::newRow("main window partly above a top panel: moved down")
-        << QRect(100, 10, 700, 150) << QRect(0, 32, 1920, 1048) << QPoint(808, 32);
+        << QRect(100, 10, 700, 150) << unframed << QRect(0, 32, 1920, 1048) << QPoint(808, 32);
     QTest::newRow("a second screen")
-        << QRect(1950, 40, 700, 150) << QRect(1920, 0, 1920, 1050) << QPoint(2658, 40);
+        << QRect(1950, 40, 700, 150) << unframed << QRect(1920, 0, 1920, 1050) << QPoint(2658, 40);
     QTest::newRow("a screen smaller than the window: top-left corner on it")
-        << QRect(0, 0, 200, 100) << QRect(0, 0, 500, 300) << QPoint(0, 0);
+        << QRect(0, 0, 200, 100) << unframed << QRect(0, 0, 500, 300) << QPoint(0, 0);
+    // Framed as Windows frames it at 96 DPI (3 px sides, a 23 px caption): on a 1024 x 768
+    // screen below the centred main window, the frame's bottom edge on the screen's.
+    QTest::newRow("framed, below the centred main window")
+        << QRect(167, 312, 690, 143) << QSize(646, 346) << QRect(0, 0, 1024, 768)
+        << QPoint(167, 422);
+    // The same at 200 %, in device-independent pixels, above a bottom panel.
+    QTest::newRow("framed at 200 %, above a panel") << QRect(167, 312, 692, 145) << QSize(648, 349)
+                                                    << QRect(0, 0, 1024, 728) << QPoint(167, 379);
+    QTest::newRow("framed, wider than the screen: the frame's corner on it")
+        << QRect(100, 100, 690, 143) << QSize(1100, 346) << QRect(0, 0, 1024, 768)
+        << QPoint(0, 251);
 }
 
 void TrendLayoutTest::placement() {
     QFETCH(QRect, mainFrame);
+    QFETCH(QSize, frameSize);
     QFETCH(QRect, available);
     QFETCH(QPoint, expected);
-    QCOMPARE(TrendWindowPlace(mainFrame, QSize(640, 320), available), expected);
+    const QPoint place = TrendWindowPlace(mainFrame, frameSize, available);
+    QCOMPARE(place, expected);
+    // The whole frame inside, wherever it fits.
+    if (frameSize.width() <= available.width() && frameSize.height() <= available.height())
+        QVERIFY(available.contains(QRect(place, frameSize)));
 }
 
 QTEST_GUILESS_MAIN(TrendLayoutTest)

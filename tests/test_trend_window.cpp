@@ -130,6 +130,10 @@ void TrendWindowTest::noWindowUntilFirstOpened() {
 void TrendWindowTest::theWindow() {
     TMainForm form;
     form.show();
+    // At the screen's bottom edge: the trend window fits on neither side and goes below, where
+    // the edge stops it.
+    const QRect available = form.screen()->availableGeometry();
+    form.move(available.left(), available.bottom() + 1 - form.frameGeometry().height());
     TTrend trend(&form);
     QSignalSpy opened(&trend, &TTrend::OpenChanged);
     trend.SetOpen(true);
@@ -147,10 +151,20 @@ void TrendWindowTest::theWindow() {
     QCOMPARE(window->windowTitle(), QStringLiteral("Trend"));
     QCOMPARE(window->size(), QSize(640, 320));
     QVERIFY(window->minimumWidth() < 640 && window->maximumWidth() > 640); // resizable
-    // Placed by the main window (the rule itself is tested on its own), on the screen.
-    const QRect available = form.screen()->availableGeometry();
-    QCOMPARE(window->pos(), TrendWindowPlace(form.frameGeometry(), window->size(), available));
-    QVERIFY(available.contains(window->geometry()));
+    // Placed by the main window (the rule itself is tested on its own), frame and all on the
+    // screen. The test platform draws a frame, so a placement that kept only the client area on
+    // the screen leaves the frame's bottom edge off it.
+    const QRect frame = window->frameGeometry();
+    QVERIFY(frame.height() > window->height());
+    QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3 x %4 off %5 x %6")
+                                                       .arg(frame.x())
+                                                       .arg(frame.y())
+                                                       .arg(frame.width())
+                                                       .arg(frame.height())
+                                                       .arg(available.width())
+                                                       .arg(available.height())));
+    QCOMPARE(frame.bottom(), available.bottom());
+    QCOMPARE(window->pos(), TrendWindowPlace(form.frameGeometry(), frame.size(), available));
     QCOMPARE(window->Plot->accessibleName(), QStringLiteral("Trend of channels 0 and 1"));
     QCOMPARE(StatisticsLines(form),
              (QStringList{QStringLiteral("Ch 0: no readings in the last 60 seconds"),

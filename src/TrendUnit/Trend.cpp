@@ -4,11 +4,38 @@
 #include "TrendHistory.h"
 #include "TrendPlacement.h"
 #include "TrendWindow.h"
+#include "forms/FormLook.h"
+#include "platform/WindowFrame.h"
 
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+
+namespace {
+// The frame the system will draw around the trend window. Known before the show on Windows;
+// under X11 a window manager frames a window only once it is mapped, and the main window's frame,
+// drawn by the same window manager, is the best guess (none without a window manager).
+QMargins ExpectedFrame(QWidget *window, const QWidget *mainWindow) {
+    const QMargins known = FrameMarginsBeforeShow(window);
+    if (!known.isNull())
+        return known;
+    const QRect frame = mainWindow->frameGeometry();
+    const QRect client = mainWindow->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+// Beside the main window, the whole frame on the screen: move() places the frame's corner.
+void PlaceBeside(QWidget *window, const QWidget *mainWindow) {
+    const QScreen *screen = mainWindow->screen();
+    if (!screen)
+        return;
+    const QSize frameSize = window->size().grownBy(ExpectedFrame(window, mainWindow));
+    window->move(
+        TrendWindowPlace(mainWindow->frameGeometry(), frameSize, screen->availableGeometry()));
+}
+} // namespace
 
 class TTrend::TState : public TReadingListener {
   public:
@@ -55,21 +82,20 @@ void TTrend::SetOpen(bool open) {
         State->Window->close(); // the window's hide tells the rest
         return;
     }
+    const bool firstShow = !State->Window;
     if (!State->Window) {
         State->Window = new TTrendWindow(State->History, State->MainWindow);
         State->WindowObject = State->Window.data();
         State->Window->installEventFilter(this);
         if (State->MainWindow) {
             State->MainWindow->installEventFilter(this);
-            const QScreen *screen = State->MainWindow->screen();
-            if (screen)
-                State->Window->move(TrendWindowPlace(State->MainWindow->frameGeometry(),
-                                                     State->Window->size(),
-                                                     screen->availableGeometry()));
+            PlaceBeside(State->Window, State->MainWindow);
         }
     }
     State->Open = true;
     State->Window->show();
+    if (firstShow)
+        KeepInsideWorkAreaOnceExposed(State->Window);
     Q_EMIT OpenChanged(true);
 }
 

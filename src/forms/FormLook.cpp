@@ -1,5 +1,6 @@
 #include "FormLook.h"
 
+#include "AfterFirstExpose.h"
 #include "Centring.h"
 #include "platform/Platform.h"
 #include "platform/WindowFrame.h"
@@ -40,12 +41,12 @@ void MoveToCentre(QWidget *form) {
         CentredFramePosition(screen->geometry(), form->size(), FrameMarginsBeforeShow(form)));
 }
 
-// Once shown, the frame is what the system draws: where it stands off centre (on Windows, where
-// Wine's frame differs from the one known before the show by a few pixels), moved by as much.
-void MendCentre(QWidget *form) {
+// Once shown, the frame is what the system draws, which may differ from the one known before the
+// show (Wine's by a few pixels): where measure finds it off its place, moved by as much.
+void MendFrame(QWidget *form, QPoint (*measure)(QWidget *)) {
     if (!form->isVisible())
         return;
-    const QPoint off = FrameOffCentre(form);
+    const QPoint off = measure(form);
     if (!off.isNull())
         form->move(form->pos() + off);
 }
@@ -59,7 +60,7 @@ class CentreAtFirstShow : public QObject {
             watched->removeEventFilter(this);
             auto *form = static_cast<QWidget *>(watched);
             QMetaObject::invokeMethod(
-                form, [form] { MendCentre(form); }, Qt::QueuedConnection);
+                form, [form] { MendFrame(form, FrameOffCentre); }, Qt::QueuedConnection);
             deleteLater();
         }
         return false;
@@ -70,4 +71,8 @@ class CentreAtFirstShow : public QObject {
 void CentreOnScreen(QWidget *form) {
     MoveToCentre(form);
     form->installEventFilter(new CentreAtFirstShow(form));
+}
+
+void KeepInsideWorkAreaOnceExposed(QWidget *form) {
+    RunAfterFirstExpose(form, [form] { MendFrame(form, FrameOutsideWorkArea); });
 }

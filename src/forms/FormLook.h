@@ -1,4 +1,5 @@
-// What both windows share: the designed font and background, and centring on the screen.
+// What the windows share: the designed font and background, centring on the screen, and a frame
+// kept on the screen.
 #pragma once
 
 class QWidget;
@@ -9,3 +10,8 @@ void ApplyDesignedLook(QWidget *form);
 // Places a top-level window so that it stands in the middle of its screen. Called before the
 // first show: without a window manager nobody else would move it from 0,0.
 void CentreOnScreen(QWidget *form);
+
+// Called after a window's first show: once it is on the screen, moves it back inside its screen's
+// work area where the frame the system drew is larger than the one known before the show (Wine's,
+// or a window manager's).
+void KeepInsideWorkAreaOnceExposed(QWidget *form);

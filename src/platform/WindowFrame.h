@@ -16,3 +16,8 @@ QMargins FrameMarginsBeforeShow(QWidget *form);
 // How far the frame of form, as the system shows it, stands from the middle of its screen, in
 // device-independent pixels (rounded); none where the system does not tell. For a shown form.
 QPoint FrameOffCentre(QWidget *form);
+
+// How far the frame of form, as the system shows it, must move to lie inside its screen's work
+// area (its top-left corner inside where it is larger), in device-independent pixels rounded
+// away from zero; none where the system does not tell. For a shown form.
+QPoint FrameOutsideWorkArea(QWidget *form);

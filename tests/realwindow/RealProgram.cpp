@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QRect>
 #include <QScreen>
 #include <QThread>
 
@@ -83,6 +84,39 @@ bool RealProgram::key(unsigned long window, const QString &keyName) const {
 QImage RealProgram::grab(unsigned long window) const {
     QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->grabWindow(window).toImage() : QImage();
+}
+
+QRect RealProgram::frame(unsigned long window) const {
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    QRect found;
+    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    const ::Window root = DefaultRootWindow(display);
+    if (XGetWindowAttributes(display, window, &attributes) &&
+        XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child)) {
+        found = QRect(x, y, attributes.width, attributes.height);
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char *value = nullptr;
+        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False),
+                               0, 4, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &value) == Success &&
+            type == XA_CARDINAL && format == 32 && items == 4) {
+            const auto *extents = reinterpret_cast<const long *>(value); // left right top bottom
+            found.adjust(-static_cast<int>(extents[0]), -static_cast<int>(extents[2]),
+                         static_cast<int>(extents[1]), static_cast<int>(extents[3]));
+        }
+        if (value)
+            XFree(value);
+    }
+    XCloseDisplay(display);
+    return found;
 }
 
 bool RealProgram::close(unsigned long window) const {

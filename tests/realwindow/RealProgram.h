@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,10 @@ class RealProgram {
     bool key(unsigned long window, const QString &keyName) const;
     // The window's client area as it stands on the screen.
     QImage grab(unsigned long window) const;
+    // Where the window stands on the screen, frame and all: its client area grown by the frame
+    // extents a window manager announces (_NET_FRAME_EXTENTS; none without one). Empty when
+    // the window is gone.
+    QRect frame(unsigned long window) const;
     // Sends WM_DELETE_WINDOW, what a window manager's close box sends.
     bool close(unsigned long window) const;
 

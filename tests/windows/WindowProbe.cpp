@@ -3,14 +3,16 @@
 // the frame Wine draws, the system's own pictures to compare with, and input as a user gives it.
 // Usage: window_probe DESKTOP COMMAND [ARGUMENTS]
 //   run EXE                 runs EXE on DESKTOP, prints "pid N" and ends with EXE's status
-//   rects TITLE             waits for the window; prints its frame, client area, DPI and screen
+//   rects TITLE             waits for the window; prints its frame, client area, DPI, screen
+//                           and the screen's work area
 //   grab TITLE FILE         the window's frame and client area as the screen shows them (PPM)
+//   screen FILE             the whole screen (PPM)
 //   icon SOURCE SIZE FILE   SOURCE (an .exe's first icon, "application", "warning", "error" or
 //                           "stock-warning", the shell's)
 //                           drawn SIZE x SIZE on black, then beside it on white (PPM)
 //   close-box TITLE         clicks the middle of the frame's close box
 //   keys TITLE KEYS         types KEYS into the window: chords joined by "," (alt+f4,
-//                           alt+space,c, return, escape)
+//                           alt+space,c, apps,down, return, escape)
 //   gone TITLE              waits until no window has TITLE
 // Commands that give input print "sent COUNTER" (the performance counter) just before it.
 #define WIN32_LEAN_AND_MEAN
@@ -27,9 +29,10 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: window_probe DESKTOP run EXE | rects TITLE | grab TITLE FILE | "
-                         "icon SOURCE SIZE FILE | close-box TITLE | keys TITLE KEYS | "
-                         "gone TITLE\n");
+    std::fprintf(stderr,
+                 "usage: window_probe DESKTOP run EXE | rects TITLE | grab TITLE FILE | "
+                 "screen FILE | icon SOURCE SIZE FILE | close-box TITLE | keys TITLE KEYS | "
+                 "gone TITLE\n");
     return 2;
 }
 
@@ -67,6 +70,7 @@ int Rects(HWND window) {
     PrintRect("frame", frame);
     PrintRect("client", client);
     PrintRect("screen", monitor.rcMonitor);
+    PrintRect("work", monitor.rcWork);
     std::printf("dpi %u\n", GetDpiForWindow(window));
     std::printf("awareness %d\n", static_cast<int>(GetAwarenessFromDpiAwarenessContext(
                                       GetWindowDpiAwarenessContext(window))));
@@ -128,14 +132,25 @@ struct Canvas {
     }
 };
 
+int GrabArea(const RECT &area, const char *file) {
+    Canvas canvas(area.right - area.left, area.bottom - area.top);
+    HDC screen = GetDC(nullptr);
+    BitBlt(canvas.dc, 0, 0, canvas.width, canvas.height, screen, area.left, area.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    return canvas.write(file) ? 0 : 1;
+}
+
 int Grab(HWND window, const char *file) {
     RECT frame{};
     GetWindowRect(window, &frame);
-    Canvas canvas(frame.right - frame.left, frame.bottom - frame.top);
-    HDC screen = GetDC(nullptr);
-    BitBlt(canvas.dc, 0, 0, canvas.width, canvas.height, screen, frame.left, frame.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    return canvas.write(file) ? 0 : 1;
+    return GrabArea(frame, file);
+}
+
+int GrabScreen(const char *file) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    return GrabArea(monitor.rcMonitor, file);
 }
 
 // A named resource's name lives only as long as the call: kept as a copy.
@@ -308,8 +323,16 @@ int ClickCloseBox(HWND window) {
 WORD VirtualKey(const std::string &name) {
     if (name == "alt")
         return VK_MENU;
+    if (name == "shift")
+        return VK_SHIFT;
     if (name == "f4")
         return VK_F4;
+    if (name == "f10")
+        return VK_F10;
+    if (name == "down")
+        return VK_DOWN;
+    if (name == "apps")
+        return VK_APPS; // the context-menu key
     if (name == "space")
         return VK_SPACE;
     if (name == "return")
@@ -434,6 +457,8 @@ int wmain(int argc, wchar_t **argv) {
     };
     if (command == L"gone")
         return Gone(argv[3]);
+    if (command == L"screen" && argc == 4)
+        return GrabScreen(narrow(argv[3]).c_str());
     if (command == L"icon" && argc == 6)
         return DrawIcon(argv[3], std::atoi(narrow(argv[4]).c_str()), narrow(argv[5]).c_str());
     HWND window = WaitFor(argv[3]);

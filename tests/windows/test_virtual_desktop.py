@@ -7,7 +7,10 @@ frame and title bar itself with Windows' frame metrics, at each DPI asked for:
 - the close box, the system menu's Close and Alt+F4 end the program with status 0 and no
   further device call, also while polling; the dialog's close box is its cancel path;
 - the title bar shows the program's icon;
-- the failed scan's box: its caption, the warning icon, its text and OK.
+- the failed scan's box: its caption, the warning icon, its text and OK;
+- the trend window, opened beside the centred main window on a small screen (1024 x 768 at
+  100 %, as many device-independent pixels at each DPI), whole on the screen's work area, frame
+  and all.
 
 Usage: test_virtual_desktop.py --stage FOLDER --probe WINDOW_PROBE.exe --call-log DLL
                                [--dpi 96,144,192]
@@ -29,6 +32,7 @@ SESSION = None
 MAIN_TITLE = "MainForm"
 DIALOG_TITLE = "USB Device Selection"
 BOX_TITLE = "ADC_GetScan Error"
+TREND_TITLE = "Trend"
 MAIN_CLIENT = (684, 117)
 DIALOG_CLIENT = (376, 169)
 # The main window's rows as designed at 96 DPI: the labels' panel and the bars' panel, two rows
@@ -57,6 +61,24 @@ def centre_offset(rects):
     frame, screen = rects.frame, rects.screen
     return ((frame[0] + frame[2]) - (screen[0] + screen[2])) / 2, \
         ((frame[1] + frame[3]) - (screen[1] + screen[3])) / 2
+
+
+def inside(rect, area):
+    """Whether rect (left, top, right, bottom) lies wholly inside area."""
+    return (rect[0] >= area[0] and rect[1] >= area[1] and rect[2] <= area[2] and
+            rect[3] <= area[3])
+
+
+def settled_rects(program, title):
+    """The window's rects once two readings a moment apart agree (a window may be moved once it
+    is shown)."""
+    rects = program.rects(title)
+    for _ in range(20):
+        time.sleep(0.3)
+        last, rects = rects, program.rects(title)
+        if (last.frame, last.client) == (rects.frame, rects.client):
+            return rects
+    raise AssertionError(f"\"{title}\" still moves: {rects}")
 
 
 def client_image(program, title, settled=False):
@@ -298,6 +320,26 @@ class VirtualDesktopTest(unittest.TestCase):
                 shot.write_png(os.path.join(self.folder, f"box-{dpi}.png"))
                 program.sent("keys", BOX_TITLE, "return")  # OK
                 self.assertEqual(program.probe("gone", BOX_TITLE).returncode, 0)
+                program.sent("keys", MAIN_TITLE, "alt+f4")
+                self.assertEqual(program.wait(), 0)
+
+    def test_trend_window_whole_on_a_small_screen(self):
+        for dpi in ARGS.dpi:
+            with self.subTest(dpi=dpi):
+                size = (scaled(1024, dpi), scaled(768, dpi))
+                program = self.start(dpi, self.simulated, desktop_size=size)
+                main = program.rects(MAIN_TITLE)
+                program.sent("keys", MAIN_TITLE, "apps,down,return")  # Trend, from the menu key
+                trend = settled_rects(program, TREND_TITLE)
+                print(f"{dpi} DPI, {size[0]} x {size[1]}: main window {main}; trend window "
+                      f"{trend}; work area {trend.work}", file=sys.stderr)
+                program.screen().write_png(f"virtual-desktop-trend-{dpi}.png")
+                self.assertEqual(trend.screen, (0, 0) + size)
+                # Room for it below the main window, on neither side: the frame's bottom edge
+                # on the work area's, to a pixel of rounding.
+                self.assertTrue(inside(trend.frame, trend.work), trend)
+                self.assertLessEqual(trend.work[3] - trend.frame[3], 1, trend)
+                self.assertEqual(trend.frame[0], main.frame[0])
                 program.sent("keys", MAIN_TITLE, "alt+f4")
                 self.assertEqual(program.wait(), 0)
 

@@ -13,6 +13,8 @@ import time
 import zlib
 
 DESKTOP_SIZE = (2560, 1440)  # wide enough for the main window at 200 %
+# The X screen the desktops lie on: room for any of them (1024 x 768 at 200 % too).
+X_SCREEN_SIZE = (2560, 1536)
 DPI_KEY = r"HKCU\Control Panel\Desktop"
 # Wine ends a virtual desktop once its last window closes, and starts it again for the next
 # program that asks for it, at the size given here.
@@ -77,13 +79,14 @@ def bounding_box(points):
 
 
 class Rects:
-    """What the probe reports of a window: frame, client area and screen as (left, top, right,
-    bottom) in screen pixels, its DPI and its DPI awareness (0: none, the system scales it)."""
+    """What the probe reports of a window: frame, client area, screen and the screen's work area
+    as (left, top, right, bottom) in screen pixels, its DPI and its DPI awareness (0: none, the
+    system scales it)."""
 
     def __init__(self, report):
         values = dict(line.split(" ", 1) for line in report.strip().splitlines())
-        self.frame, self.client, self.screen = (tuple(map(int, values[key].split()))
-                                                for key in ("frame", "client", "screen"))
+        self.frame, self.client, self.screen, self.work = (
+            tuple(map(int, values[key].split())) for key in ("frame", "client", "screen", "work"))
         self.dpi = int(values["dpi"])
         self.awareness = int(values["awareness"])
 
@@ -99,8 +102,8 @@ class Rects:
 
 
 class Session:
-    """A private X screen of the desktop's size; one virtual desktop on it for each DPI asked
-    for. Ends all it started and sets the prefix back to 96 DPI."""
+    """A private X screen; one virtual desktop on it for each DPI and size asked for. Ends all it
+    started and sets the prefix back to 96 DPI."""
 
     def __init__(self, probe):
         self.probe = probe
@@ -110,7 +113,7 @@ class Session:
         with open(display_file, "w") as display:
             self.xvfb = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(display.fileno()), "-screen", "0",
-                 f"{DESKTOP_SIZE[0]}x{DESKTOP_SIZE[1]}x24", "-nolisten", "tcp"],
+                 f"{X_SCREEN_SIZE[0]}x{X_SCREEN_SIZE[1]}x24", "-nolisten", "tcp"],
                 pass_fds=(display.fileno(),), stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 10
         while os.path.getsize(display_file) == 0:
@@ -133,22 +136,22 @@ class Session:
         self.wine("reg", "add", DPI_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi),
                   "/f")
 
-    def desktop(self, dpi):
-        """The name of the virtual desktop for dpi, started the first time."""
-        if dpi not in self.desktops:
-            name = f"adcview{dpi}"
+    def desktop(self, dpi, size=DESKTOP_SIZE):
+        """The name of the virtual desktop of size (width, height) for dpi, started the first
+        time."""
+        if (dpi, size) not in self.desktops:
+            name = f"adcview{dpi}" if size == DESKTOP_SIZE else f"adcview{dpi}-{size[0]}x{size[1]}"
             self.set_dpi(dpi)
-            self.wine("reg", "add", DESKTOPS_KEY, "/v", name, "/d",
-                      f"{DESKTOP_SIZE[0]}x{DESKTOP_SIZE[1]}", "/f")
+            self.wine("reg", "add", DESKTOPS_KEY, "/v", name, "/d", f"{size[0]}x{size[1]}", "/f")
             explorer = subprocess.Popen(
-                ["wine", "explorer", f"/desktop={name},{DESKTOP_SIZE[0]}x{DESKTOP_SIZE[1]}"],
+                ["wine", "explorer", f"/desktop={name},{size[0]}x{size[1]}"],
                 env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.desktops[dpi] = (name, explorer)
+            self.desktops[dpi, size] = (name, explorer)
             deadline = time.monotonic() + 60
             while self.probe_run(name, "gone", "no such window", check=False).returncode != 0:
                 if time.monotonic() > deadline:
                     raise AssertionError(f"the virtual desktop {name} did not start")
-        return self.desktops[dpi][0]
+        return self.desktops[dpi, size][0]
 
     def probe_run(self, desktop, *arguments, check=True, timeout=60):
         return self.wine(self.probe, desktop, *arguments, check=check, timeout=timeout)
@@ -171,12 +174,12 @@ class Session:
 
 
 class Program:
-    """adcview.exe from folder, started on the virtual desktop at dpi through the probe, which
-    ends with the program's status."""
+    """adcview.exe from folder, started on the virtual desktop at dpi (of desktop_size, or the
+    usual size) through the probe, which ends with the program's status."""
 
-    def __init__(self, session, folder, dpi, **environment):
+    def __init__(self, session, folder, dpi, desktop_size=DESKTOP_SIZE, **environment):
         self.session = session
-        self.desktop = session.desktop(dpi)
+        self.desktop = session.desktop(dpi, desktop_size)
         session.set_dpi(dpi)  # read by the program as it starts
         self.shots = tempfile.mkdtemp(dir=session.folder)
         # To a file, not a pipe: the program inherits the probe's output and would hold a pipe
@@ -222,6 +225,12 @@ class Program:
             if time.monotonic() > deadline:
                 raise AssertionError(f"\"{title}\" still changes after 20 s")
         return shot
+
+    def screen(self):
+        """The whole screen as it shows."""
+        path = os.path.join(self.shots, "screen.ppm")
+        self.probe("screen", windows_path(path))
+        return Image.read_ppm(path)
 
     def icon(self, source, size):
         """source drawn size x size: (on black, on white)."""

@@ -1,5 +1,10 @@
 #include "platform/WindowFrame.h"
 
+#include "forms/Centring.h"
+
+#include <QScreen>
+#include <QWidget>
+
 QMargins FrameMarginsBeforeShow(QWidget *) {
     return {};
 }
@@ -8,4 +13,15 @@ QMargins FrameMarginsBeforeShow(QWidget *) {
 // to correct the first placement by.
 QPoint FrameOffCentre(QWidget *) {
     return {};
+}
+
+// Qt knows the frame once the window manager has framed the window (its frame extents), and
+// the work area from the root window (_NET_WORKAREA); without a window manager there is no
+// frame, and the window itself is what must lie inside.
+QPoint FrameOutsideWorkArea(QWidget *form) {
+    const QScreen *screen = form->screen();
+    if (!screen)
+        return {};
+    const QRect frame = form->frameGeometry();
+    return FramePositionInside(screen->availableGeometry(), frame) - frame.topLeft();
 }

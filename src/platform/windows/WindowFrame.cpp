@@ -1,9 +1,13 @@
 #include "platform/WindowFrame.h"
 
+#include "forms/Centring.h"
+
 #include <QWidget>
 #include <QWindow>
 
 #include <windows.h>
+
+#include <cmath>
 
 QMargins FrameMarginsBeforeShow(QWidget *form) {
     // The native window, created (not shown) with the style it will be shown with. Its frame as
@@ -27,20 +31,54 @@ QMargins FrameMarginsBeforeShow(QWidget *form) {
                     qRound(native.right() / ratio), qRound(native.bottom() / ratio));
 }
 
-// Measured in the screen's own pixels, where the frame and the screen are exact.
-QPoint FrameOffCentre(QWidget *form) {
+namespace {
+// A shown form's frame and its screen, in the screen's own pixels, where both are exact.
+struct TShownFrame {
+    QRect frame;
+    QRect screen;
+    QRect workArea;
+};
+
+QRect FromRect(const RECT &rect) {
+    return {QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)};
+}
+
+bool MeasureShownFrame(QWidget *form, TShownFrame &shown) {
     const auto window = reinterpret_cast<HWND>(form->winId());
     RECT frame{};
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
     if (!window || !GetWindowRect(window, &frame) ||
         !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+        return false;
+    shown = {FromRect(frame), FromRect(monitor.rcMonitor), FromRect(monitor.rcWork)};
+    return true;
+}
+
+// A distance in the screen's pixels in device-independent ones, rounded away from zero: never
+// short of what it takes to come inside.
+int Outward(int native, qreal ratio) {
+    const qreal scaled = native / ratio;
+    return static_cast<int>(scaled < 0 ? std::floor(scaled) : std::ceil(scaled));
+}
+} // namespace
+
+QPoint FrameOffCentre(QWidget *form) {
+    TShownFrame shown;
+    if (!MeasureShownFrame(form, shown))
         return {};
-    const RECT &screen = monitor.rcMonitor;
-    const LONG wantedLeft =
-        screen.left + (screen.right - screen.left - (frame.right - frame.left)) / 2;
-    const LONG wantedTop =
-        screen.top + (screen.bottom - screen.top - (frame.bottom - frame.top)) / 2;
+    const QPoint off =
+        CentredFramePosition(shown.screen, shown.frame.size(), {}) - shown.frame.topLeft();
     const qreal ratio = form->devicePixelRatioF();
-    return {qRound((wantedLeft - frame.left) / ratio), qRound((wantedTop - frame.top) / ratio)};
+    return {qRound(off.x() / ratio), qRound(off.y() / ratio)};
+}
+
+// Against the work area, which Qt's available geometry is.
+QPoint FrameOutsideWorkArea(QWidget *form) {
+    TShownFrame shown;
+    if (!MeasureShownFrame(form, shown))
+        return {};
+    const QPoint move = FramePositionInside(shown.workArea, shown.frame) - shown.frame.topLeft();
+    const qreal ratio = form->devicePixelRatioF();
+    return {Outward(move.x(), ratio), Outward(move.y(), ratio)};
 }

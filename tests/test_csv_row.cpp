@@ -1,7 +1,7 @@
 // The recording's lines: header, rows of good and failed scans, quoting, the time and elapsed
 // columns. Free of windows.
 
-#include "RecordUnit/CsvRow.h"
+#include "core/CsvRow.h"
 
 #include <QtTest>
 #include <ctime>

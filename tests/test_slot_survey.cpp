@@ -1,6 +1,6 @@
 // One slot's query and its list row, against a library that answers well or badly.
 
-#include "DetectUnit/SlotSurvey.h"
+#include "core/SlotSurvey.h"
 #include "TestSupport.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The trend's statistics: exact minimum, maximum and mean of what the plot shows, each rounded
 // half up to four decimals from whole tenths of a microvolt.
 
-#include "MainUnit/Volts.h"
+#include "core/Volts.h"
 #include "TrendUnit/TrendStatistics.h"
 
 #include <QtTest>

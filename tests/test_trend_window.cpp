@@ -4,7 +4,7 @@
 
 #include "MainUnit/DecimalSeparator.h"
 #include "MainUnit/MainUnit.h"
-#include "MainUnit/Reading.h"
+#include "core/Reading.h"
 #include "MainUnit/ReadingText.h"
 #include "TestSupport.h"
 #include "TrendUnit/Trend.h"

@@ -4,7 +4,7 @@
 #include "ChannelRows.h"
 #include "DetectUnit/DetectUnit.h"
 #include "InputFirstTicks.h"
-#include "Reading.h"
+#include "core/Reading.h"
 #include "ReadingText.h"
 #include "TScrollBox.h"
 #include "forms/FormLook.h"

@@ -1,6 +1,6 @@
 #include "Recording.h"
 
-#include "Recorder.h"
+#include "core/Recorder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "Trend.h"
 
-#include "MainUnit/Reading.h"
+#include "core/Reading.h"
 #include "TrendHistory.h"
 #include "TrendPlacement.h"
 #include "TrendWindow.h"

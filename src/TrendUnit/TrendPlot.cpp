@@ -1,7 +1,7 @@
 #include "TrendPlot.h"
 
 #include "MainUnit/DecimalSeparator.h"
-#include "MainUnit/Volts.h"
+#include "core/Volts.h"
 
 #include <QFontMetrics>
 #include <QPaintEvent>

@@ -1,7 +1,7 @@
 #include "TrendWindow.h"
 
 #include "MainUnit/DecimalSeparator.h"
-#include "MainUnit/Volts.h"
+#include "core/Volts.h"
 #include "TrendPlot.h"
 #include "TrendStatistics.h"
 

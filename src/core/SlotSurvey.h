@@ -1,7 +1,7 @@
 // What one survey of a device slot found, and the list row that says so. Free of widgets.
 #pragma once
 
-#include "device/DeviceTypes.h"
+#include "core/DeviceTypes.h"
 
 #include <QByteArray>
 #include <QString>

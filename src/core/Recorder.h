@@ -2,7 +2,7 @@
 // at least every few seconds and whenever polling stops. Free of widgets; TRecording shows it.
 #pragma once
 
-#include "MainUnit/Reading.h"
+#include "core/Reading.h"
 #include "RecordFile.h"
 
 #include <QString>

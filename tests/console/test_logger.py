@@ -11,6 +11,7 @@ import argparse
 import csv
 import ctypes
 import os
+import pty
 import re
 import signal
 import subprocess
@@ -93,6 +94,40 @@ class Rows(Folder):
 
 # Slots 0 and 5 hold a compatible product, 2 another one, 4 one that does not answer.
 SLOTS = "slot0=0x8070:Bench ADC;slot2=0x1234:Scope;slot5=0x8037:Rig ADC;auto=2"
+
+
+class StatusLine(Folder):
+    def test_a_terminal_gets_a_line_redrawn_in_place(self):
+        master, slave = pty.openpty()
+        self.addCleanup(os.close, master)
+        process = subprocess.Popen(
+            [support.PROGRAM, "--interval", "20ms", "--duration", "1500ms", "-o",
+             self.path("bench.csv")], stdout=subprocess.DEVNULL, stderr=slave,
+            env=support.environment())
+        os.close(slave)
+        seen = b""
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the terminal's other side is gone
+                break
+            if not chunk:
+                break
+            seen += chunk
+        self.assertEqual(process.wait(timeout=20), 0)
+        text = seen.decode()
+        redraws = re.findall(r"\r(\d+) rows, 0 failed \| ch0 \d\.\d{7} V  ch1 \d\.\d{7} V \| "
+                             r"0:00:0\d \| 0:00:0\d left\x1b\[K", text)
+        self.assertGreaterEqual(len(redraws), 3, text)
+        self.assertEqual([int(rows) for rows in redraws], sorted(int(rows) for rows in redraws))
+        # The last lines start on a cleared line, not after the status.
+        self.assertIn("\r\x1b[Kadcview-log: done: the duration has passed", text)
+
+    def test_elsewhere_only_whole_lines(self):
+        result = run(["--interval", "20ms", "--duration", "1500ms", "-o", self.path("b.csv")])
+        self.assertEqual(result.returncode, 0)
+        self.assertNotIn("\r", result.stderr)
+        self.assertEqual(len(result.stderr.splitlines()), 2, result.stderr)  # start and stop
 
 
 class Devices(Folder):

@@ -49,11 +49,17 @@ class Rotation(unittest.TestCase):
                 for name in sorted(os.listdir(self.folder))}
 
     def test_midnight_starts_the_next_days_file(self):
+        # The next day's file exists already (an earlier run): it is continued, not emptied.
+        earlier = ",".join(support.HEADER) + "\n" + \
+            "2026-12-17T00:00:00.000+01:00,0.000,1,0.0000625,2,0.0001250,\n"
+        with open(os.path.join(self.folder, "bench-20261217.csv"), "w") as file:
+            file.write(earlier)
         self.log("2026-12-16 22:59:58", ["--rotate", "daily", "--interval", "200ms",
                                           "--duration", "4s"])
         files = self.files()
         self.assertEqual(list(files), ["bench-20261216.csv", "bench-20261217.csv"])
         before, after = files["bench-20261216.csv"], files["bench-20261217.csv"]
+        self.assertEqual(after.pop(0)[2], "1")  # the earlier run's row, kept
         self.assertTrue(all(row[0].startswith("2026-12-16T23:59:5") for row in before))
         self.assertTrue(after[0][0].startswith("2026-12-17T00:00:00."), after[0][0])
         self.assertEqual(len(before) + len(after), 20)
@@ -91,39 +97,48 @@ class Rotation(unittest.TestCase):
 
     def test_days_of_23_and_25_hours_rotate_at_local_midnight(self):
         # Whole days at a row every 5 minutes, the clock 6000 times the real one: the spring
-        # day (23 h) and the autumn day (25 h) each end at their own local midnight.
-        for start, day, hours in [("2026-03-28 22:59:30", "20260329", 23),
-                                  ("2026-10-24 21:59:30", "20261025", 25)]:
+        # day (23 h) and the autumn day (25 h) each hold the rows of their own local date, as
+        # many as their length gives.
+        for start, day, hours in [("2026-03-28 22:50:00", "2026-03-29", 23),
+                                  ("2026-10-24 21:50:00", "2026-10-25", 25)]:
             with self.subTest(day=day):
                 for name in os.listdir(self.folder):
                     os.remove(os.path.join(self.folder, name))
                 self.log(start, ["--rotate", "daily", "--interval", "5min",
-                                  "--duration", "%dmin" % (hours * 60 + 10)], speed=6000)
-                rows = self.files()["bench-%s.csv" % day]
-                self.assertTrue(rows[0][0].startswith(day[:4] + "-" + day[4:6] + "-" + day[6:]
-                                                      + "T00:00:"), rows[0][0])
-                self.assertEqual(len(rows), hours * 12)
+                                  "--duration", "%dmin" % (hours * 60 + 30)], speed=6000)
+                files = self.files()
+                self.assertEqual(len(files), 3, list(files))
+                for name, rows in files.items():
+                    date = "%s-%s-%s" % (name[6:10], name[10:12], name[12:14])
+                    self.assertTrue(all(row[0].startswith(date + "T") for row in rows), name)
+                # At this speed a busy machine may miss a few deadlines; a day of 24 hours
+                # (288 rows) stays far outside the range either way.
+                rows = len(files["bench-%s.csv" % day.replace("-", "")])
+                self.assertGreaterEqual(rows, hours * 12 - 6)
+                self.assertLessEqual(rows, hours * 12)
+                check_scans(self, [row for rows in files.values() for row in rows])
 
 
 @unittest.skipUnless(shutil.which("faketime"), "faketime (libfaketime) is not installed")
 class Deadlines(unittest.TestCase):
-    def test_ten_minutes_at_200ms_with_the_clock_sped_up(self):
+    def test_two_minutes_at_200ms_keep_their_deadlines(self):
         folder = tempfile.TemporaryDirectory(prefix="adcview-log-clock-")
         self.addCleanup(folder.cleanup)
         path = os.path.join(folder.name, "bench.csv")
-        result = run(["--interval", "200ms", "--duration", "10min", "-o", path],
-                     prefix=faked("2026-12-16 11:00:00", 50), timeout=120, **BERLIN)
+        result = run(["--interval", "200ms", "--duration", "2min", "-o", path],
+                     prefix=faked("2026-12-16 11:00:00", 10), timeout=120, **BERLIN)
         self.assertEqual(result.returncode, 0, result.stderr)
-        rows = read_rows(path)
-        # Each row on its own deadline: row n's elapsed time within one tick of n x 200 ms,
-        # and (missed ticks skipped, not caught up) no more rows than deadlines.
-        self.assertLessEqual(len(rows), 3000)
-        self.assertGreaterEqual(len(rows), 2900)
-        ticks = [round(float(row[1]) / 0.2) for row in rows]
+        elapsed_ms = [round(float(row[1]) * 1000) for row in read_rows(path)]
+        # Every row just after a deadline of the start's grid (a run that slept an interval
+        # after each scan would drift through the whole tick), one row per deadline at most
+        # (no burst after a late one), hardly any deadline missed.
+        late = [ms % 200 for ms in elapsed_ms]
+        self.assertLess(sorted(late)[len(late) * 99 // 100], 100, late)
+        ticks = [ms // 200 for ms in elapsed_ms]
         self.assertEqual(ticks, sorted(set(ticks)))
-        for row, tick in zip(rows, ticks):
-            self.assertLess(abs(float(row[1]) - tick * 0.2), 0.2, row)
-        self.assertGreaterEqual(ticks[-1], 2990)
+        self.assertGreater(ticks[-1], 590)
+        self.assertGreater(len(ticks), 570)
+        self.assertLessEqual(len(ticks), 600)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,9 @@
 #include "Trend.h"
 
-#include "core/Reading.h"
 #include "TrendHistory.h"
 #include "TrendPlacement.h"
 #include "TrendWindow.h"
+#include "core/Reading.h"
 
 #include <QEvent>
 #include <QPointer>

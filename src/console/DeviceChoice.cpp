@@ -29,9 +29,8 @@ TDeviceChoice ChooseDevice(const std::optional<int> &slot) {
     if (SlotPresent(GetDevices(), *slot))
         finding = QuerySlot(*slot);
     if (!SlotIsCompatible(finding)) {
-        choice.text = QStringLiteral("--slot %1: the slot holds %2")
-                          .arg(*slot)
-                          .arg(SlotFindingText(finding));
+        choice.text =
+            QStringLiteral("--slot %1: the slot holds %2").arg(*slot).arg(SlotFindingText(finding));
         return choice;
     }
     choice.device = static_cast<TDeviceIndex>(*slot);

@@ -69,12 +69,14 @@ QString CheckCombination(const TLogOptions &options) {
     if (options.ToStandardOutput() && options.rotation != TRotation::None)
         return QStringLiteral("--rotate needs a file; standard output (-o -) cannot be rotated");
     if (options.rotation == TRotation::Daily && !NameChangesDaily(options.output))
-        return QStringLiteral("--rotate daily needs the date in the file name, as in bench-%Y%m%d.csv");
-    if (options.rotation == TRotation::Hourly && !NameChangesHourly(options.output))
         return QStringLiteral(
-            "--rotate hourly needs the date and the hour in the file name, as in bench-%Y%m%d-%H.csv");
+            "--rotate daily needs the date in the file name, as in bench-%Y%m%d.csv");
+    if (options.rotation == TRotation::Hourly && !NameChangesHourly(options.output))
+        return QStringLiteral("--rotate hourly needs the date and the hour in the file name, as in "
+                              "bench-%Y%m%d-%H.csv");
     if (options.rotation == TRotation::None && HasDateFields(options.output))
-        return QStringLiteral("the file name holds date fields (%); they need --rotate daily or hourly");
+        return QStringLiteral(
+            "the file name holds date fields (%); they need --rotate daily or hourly");
     if (const QString bad = BadDateField(options.output); !bad.isEmpty())
         return QStringLiteral("the file name holds %1, which is not a date field (%Y %m %d %H %%)")
             .arg(bad);
@@ -123,7 +125,8 @@ TOptionsParse ParseLogOptions(const QStringList &list) {
                 return parse;
             const int slot = text->size() == 1 ? text->at(0).unicode() - '0' : -1;
             if (slot < 0 || slot >= DeviceSlotCount) {
-                parse.error = QStringLiteral("--slot: %1 is not a slot (0 to 7)").arg(Quoted(*text));
+                parse.error =
+                    QStringLiteral("--slot: %1 is not a slot (0 to 7)").arg(Quoted(*text));
                 return parse;
             }
             options.slot = slot;
@@ -175,8 +178,8 @@ TOptionsParse ParseLogOptions(const QStringList &list) {
             else if (*text == QLatin1String("hourly"))
                 options.rotation = TRotation::Hourly;
             else {
-                parse.error = QStringLiteral("--rotate: %1 is neither daily nor hourly")
-                                  .arg(Quoted(*text));
+                parse.error =
+                    QStringLiteral("--rotate: %1 is neither daily nor hourly").arg(Quoted(*text));
                 return parse;
             }
         } else if (name == QLatin1String("-o") || name == QLatin1String("--output")) {

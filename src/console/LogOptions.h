@@ -12,9 +12,9 @@ struct TLogOptions {
     bool help = false;
     bool version = false;
     bool list = false;
-    std::optional<int> slot;        // none: the library's automatic device
+    std::optional<int> slot; // none: the library's automatic device
     std::int64_t intervalMs = 200;
-    QString output;                 // a file name (with date fields under rotation), or "-"
+    QString output; // a file name (with date fields under rotation), or "-"
     bool append = false;
     TRotation rotation = TRotation::None;
     std::optional<std::int64_t> count;

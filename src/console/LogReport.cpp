@@ -16,7 +16,8 @@ void WriteError(const QString &text) {
 } // namespace
 
 QString StatusText(const TProgress &progress) {
-    QString text = QStringLiteral("%1 rows, %2 failed | ").arg(progress.rows).arg(progress.failedScans);
+    QString text =
+        QStringLiteral("%1 rows, %2 failed | ").arg(progress.rows).arg(progress.failedScans);
     if (progress.rows == 0)
         text += QStringLiteral("no reading yet");
     else if (progress.last.error != 0)

@@ -57,8 +57,8 @@ QString TRun::NameAt(std::int64_t wallMs) const {
 int TRun::Open(const QString &name, TRecorder::Opening opening) {
     fileName = name;
     if (opening == TRecorder::Opening::New && QFileInfo::exists(name)) {
-        report.Line(QStringLiteral("%1 exists; give --append to continue it, or another name")
-                        .arg(name));
+        report.Line(
+            QStringLiteral("%1 exists; give --append to continue it, or another name").arg(name));
         return ExitCannotCreate;
     }
     QString reason;
@@ -79,10 +79,10 @@ int TRun::Open(const QString &name, TRecorder::Opening opening) {
 }
 
 int TRun::WriteFailed(const QString &reason) {
-    report.Line(QStringLiteral("cannot write %1: %2; the %3 rows before are kept")
-                    .arg(options.ToStandardOutput() ? QStringLiteral("standard output") : fileName,
-                         reason)
-                    .arg(rows));
+    report.Line(
+        QStringLiteral("cannot write %1: %2; the %3 rows before are kept")
+            .arg(options.ToStandardOutput() ? QStringLiteral("standard output") : fileName, reason)
+            .arg(rows));
     return ExitWriteFailed;
 }
 
@@ -155,17 +155,16 @@ int TRun::Run(const QString &deviceText) {
     startNs = SteadyNowNs();
     const std::int64_t endNs =
         options.durationMs ? startNs + *options.durationMs * 1'000'000 : INT64_MAX;
-    const TRecorder::Opening first =
-        options.ToStandardOutput() ? TRecorder::Opening::StandardOutput
-        : options.append           ? TRecorder::Opening::Continue
-                                   : TRecorder::Opening::New;
+    const TRecorder::Opening first = options.ToStandardOutput() ? TRecorder::Opening::StandardOutput
+                                     : options.append           ? TRecorder::Opening::Continue
+                                                                : TRecorder::Opening::New;
     if (const int status = Open(NameAt(QDateTime::currentMSecsSinceEpoch()), first);
         status != ExitDone)
         return Finish(status);
-    report.Line(QStringLiteral("logging %1 every %2 to %3")
-                    .arg(deviceText, SpanText(options.intervalMs),
-                         options.ToStandardOutput() ? QStringLiteral("standard output")
-                                                    : fileName));
+    report.Line(
+        QStringLiteral("logging %1 every %2 to %3")
+            .arg(deviceText, SpanText(options.intervalMs),
+                 options.ToStandardOutput() ? QStringLiteral("standard output") : fileName));
 
     TTickSchedule schedule(startNs, intervalNs);
     QString ending;

@@ -9,13 +9,14 @@ struct Unit {
     const char *name;
     std::int64_t ms;
 };
-constexpr std::array<Unit, 5> Units{{{"d", 86'400'000}, {"h", 3'600'000}, {"min", 60'000},
-                                     {"s", 1000}, {"ms", 1}}};
+constexpr std::array<Unit, 5> Units{
+    {{"d", 86'400'000}, {"h", 3'600'000}, {"min", 60'000}, {"s", 1000}, {"ms", 1}}};
 constexpr std::int64_t LongestSpanMs = 100LL * 365 * 86'400'000; // beyond any run
 } // namespace
 
 std::optional<std::int64_t> ParseSpanMs(const QString &text) {
-    static const QRegularExpression form(QStringLiteral("^(\\d{1,12})(?:\\.(\\d{1,9}))?(ms|s|min|h|d)$"));
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{1,12})(?:\\.(\\d{1,9}))?(ms|s|min|h|d)$"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;

@@ -6,10 +6,10 @@
 #include "LogReport.h"
 #include "LogRun.h"
 #include "core/Acquisition.h"
-#include "platform/StopRequests.h"
+#include "platform/CommandLine.h"
 #include "platform/StandardStreams.h"
+#include "platform/StopRequests.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
 
@@ -22,10 +22,7 @@ void Print(const QString &text) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    // The arguments in the system's encoding, as Qt decodes them; no event loop runs.
-    QCoreApplication application(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    const QStringList arguments = CommandLineArguments(argc, argv);
 
     TLogReport report(StandardErrorIsTerminal());
     const TOptionsParse parse = ParseLogOptions(arguments);

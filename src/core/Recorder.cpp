@@ -48,11 +48,11 @@ TRecorder::StartResult TRecorder::Start(const QString &path, Opening opening,
     bool holdsHeader = false;
     if (opening == Opening::Continue && !Continuable(path, &holdsHeader, reason))
         return StartResult::CannotOpen;
-    const bool opened =
-        opening == Opening::StandardOutput ? file.OpenStandardOutput(reason)
-        : opening == Opening::New          ? file.Open(path, TRecordFile::Mode::New, reason)
-        : opening == Opening::Continue     ? file.Open(path, TRecordFile::Mode::Append, reason)
-                                           : file.Open(path, TRecordFile::Mode::Replace, reason);
+    const bool opened = opening == Opening::StandardOutput ? file.OpenStandardOutput(reason)
+                        : opening == Opening::New ? file.Open(path, TRecordFile::Mode::New, reason)
+                        : opening == Opening::Continue
+                            ? file.Open(path, TRecordFile::Mode::Append, reason)
+                            : file.Open(path, TRecordFile::Mode::Replace, reason);
     if (!opened)
         return StartResult::CannotOpen;
     if (holdsHeader)

@@ -85,8 +85,9 @@ class TestLogLogic : public QObject {
         progress.failedScans = 2;
         progress.last.counts = {32768, 8000};
         progress.elapsedMs = 247'000;
-        QCOMPARE(StatusText(progress),
-                 QStringLiteral("1234 rows, 2 failed | ch0 2.0480000 V  ch1 0.5000000 V | 0:04:07"));
+        QCOMPARE(
+            StatusText(progress),
+            QStringLiteral("1234 rows, 2 failed | ch0 2.0480000 V  ch1 0.5000000 V | 0:04:07"));
         progress.last.error = 7;
         progress.leftMs = 3'353'000;
         QCOMPARE(StatusText(progress),

@@ -1,30 +1,24 @@
 """What the console logger's tests share: running adcview-log against the simulated library and
 reading what it wrote."""
 
+import argparse
 import csv
-import math
 import os
 import signal
 import subprocess
+import sys
 import time
+import unittest
+
+# What the simulated library reads at each scan, and its exact volts: as the window program's
+# recording test has them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
+from test_recording_real import exact_volts, simulated_counts  # noqa: E402
 
 PROGRAM = None  # set by each test's main from --program
 
 HEADER = ["time", "elapsed_s", "ch0_counts", "ch0_volts", "ch1_counts", "ch1_volts", "error"]
 ONE_DEVICE = "slot0=0x8070:Bench ADC;auto=0"
-
-
-def simulated_counts(scan):
-    """What the simulated library reads at scan n (from 1): a 48-scan sine and a 76-scan
-    triangle over the whole range."""
-    ch0 = math.floor(32767.5 + 32767.5 * math.sin(2.0 * math.pi * (scan % 48) / 48.0) + 0.5)
-    phase = scan % 76
-    ch1 = (phase if phase < 38 else 76 - phase) * 65535 // 38
-    return ch0, ch1
-
-
-def exact_volts(count):
-    return "%d.%07d" % divmod(count * 625, 10_000_000)
 
 
 def environment(simulator=ONE_DEVICE, **extra):
@@ -81,3 +75,13 @@ def check_scans(testcase, rows, first_scan=1):
         ch0, ch1 = simulated_counts(first_scan + offset)
         testcase.assertEqual(row[2:], [str(ch0), exact_volts(ch0), str(ch1), exact_volts(ch1), ""],
                              "row %d" % (offset + 1))
+
+
+def main():
+    """Runs the calling test file's cases on the program given as --program."""
+    global PROGRAM
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    arguments, rest = parser.parse_known_args()
+    PROGRAM = arguments.program
+    unittest.main(module="__main__", argv=[sys.argv[0], *rest])

@@ -7,7 +7,6 @@ The full and the read-only folder are small tmpfs mounts in a mount namespace of
 (as root); where there is none, those cases are skipped.
 """
 
-import argparse
 import csv
 import ctypes
 import os
@@ -15,7 +14,6 @@ import pty
 import re
 import signal
 import subprocess
-import sys
 import tempfile
 import unittest
 
@@ -319,8 +317,4 @@ class FullDisk(Folder):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    arguments, rest = parser.parse_known_args()
-    support.PROGRAM = arguments.program
-    unittest.main(argv=[sys.argv[0], *rest])
+    support.main()

@@ -6,11 +6,9 @@ the clock sped up.
 Usage: test_logger_clock.py --program ADCVIEW_LOG [unittest options]
 """
 
-import argparse
 import datetime
 import os
 import shutil
-import sys
 import tempfile
 import time
 import unittest
@@ -142,8 +140,4 @@ class Deadlines(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    arguments, rest = parser.parse_known_args()
-    support.PROGRAM = arguments.program
-    unittest.main(argv=[sys.argv[0], *rest])
+    support.main()

@@ -12,6 +12,7 @@ import ctypes
 import os
 import pty
 import re
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -241,6 +242,28 @@ class StopPaths(Folder):
                 self.assertGreaterEqual(len(rows), 20)
                 check_scans(self, rows)
                 self.assertIn("%d rows written" % len(rows), err)
+
+    def test_sigterm_syncs_the_file_after_its_last_row(self):
+        if not shutil.which("strace"):
+            self.skipTest("strace is not installed")
+        path = self.path("bench.csv")
+        trace = self.path("trace")
+        process = start(["--interval", "10ms", "-o", path],
+                        prefix=["strace", "-f", "-qq", "-y", "-e", "trace=write,fdatasync,close",
+                                "-o", trace])
+        wait_for_rows(path, 10)
+        # The signal goes to the program, not to strace.
+        children = subprocess.run(["pgrep", "-P", str(process.pid)], capture_output=True,
+                                  text=True).stdout.split()
+        os.kill(int(children[0]), signal.SIGTERM)
+        _, err = process.communicate(timeout=20)
+        self.assertEqual(process.returncode, 0, err)
+        with open(trace, encoding="utf-8") as file:
+            calls = [line for line in file if "<%s>" % path in line]
+        kinds = [re.search(r"(write|fdatasync|close)\(", line).group(1) for line in calls]
+        # The last row written, then the data put on the disk, then the file closed.
+        self.assertEqual(kinds[-2:], ["fdatasync", "close"], calls[-4:])
+        self.assertEqual(kinds.count("write"), len(read_rows(path)) + 1)  # and the header
 
     def test_sighup_reopens_a_file_moved_away(self):
         path = self.path("bench.csv")

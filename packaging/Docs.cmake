@@ -17,4 +17,5 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_
 # no public address), whoever publishes the package.
 install(FILES ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_CURRENT_LIST_DIR}/changelog
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/adcview.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/adcview.1 ${PROJECT_SOURCE_DIR}/docs/adcview-log.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -12,10 +12,12 @@ set(ADCVIEW_MAINTAINER "adcview developers <adcview@localhost>" CACHE STRING
 set(ADCVIEW_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/adcview)
 file(RELATIVE_PATH privateLibFromBin ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_LIBDIR}/adcview)
-set_target_properties(adcview PROPERTIES INSTALL_RPATH "$ORIGIN/${privateLibFromBin}")
-target_link_options(adcview PRIVATE "LINKER:--enable-new-dtags")
+foreach(program adcview adcview-log)
+  set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${privateLibFromBin}")
+  target_link_options(${program} PRIVATE "LINKER:--enable-new-dtags")
+endforeach()
 
-install(TARGETS adcview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS adcview adcview-log RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS korvex LIBRARY DESTINATION ${ADCVIEW_PRIVATE_LIBDIR})
 
 # The icon theme gets the program's own 32 x 32 picture, crisp enlargements and an SVG of it.
@@ -45,6 +47,16 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/adcview.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/org.adcview.adcview.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The console logger's example service: documentation to copy, never enabled by the package.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/systemd/adcview-log.service
+              ${CMAKE_CURRENT_LIST_DIR}/systemd/adcview-log.env
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# glibc checks a read or poll whose buffer size the compiler sees when compiling it, and leaves
+# a plain call: adcview-log's only such calls are of that kind (see tests/desktop/test_deb_lint.py).
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME adcview)
 
 include(${CMAKE_CURRENT_LIST_DIR}/Docs.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Deb.cmake)

@@ -1,8 +1,8 @@
 // The recording's lines: header, rows of good and failed scans, quoting, the time and elapsed
 // columns, local time and the proposed file name. Free of windows.
 
-#include "RecordUnit/CsvRow.h"
 #include "RecordUnit/RecordFileName.h"
+#include "core/CsvRow.h"
 #include "platform/LocalTime.h"
 
 #include <QtTest>

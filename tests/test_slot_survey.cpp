@@ -1,7 +1,7 @@
 // One slot's query and its list row, against a library that answers well or badly.
 
-#include "DetectUnit/SlotSurvey.h"
 #include "TestSupport.h"
+#include "core/SlotSurvey.h"
 
 #include <QtTest>
 

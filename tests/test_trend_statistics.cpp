@@ -1,8 +1,8 @@
 // The trend's statistics: exact minimum, maximum and mean of what the plot shows, each rounded
 // half up to four decimals from whole tenths of a microvolt.
 
-#include "MainUnit/Volts.h"
 #include "TrendUnit/TrendStatistics.h"
+#include "core/Volts.h"
 
 #include <QtTest>
 

@@ -4,13 +4,13 @@
 
 #include "MainUnit/DecimalSeparator.h"
 #include "MainUnit/MainUnit.h"
-#include "MainUnit/Reading.h"
 #include "MainUnit/ReadingText.h"
 #include "TestSupport.h"
 #include "TrendUnit/Trend.h"
 #include "TrendUnit/TrendPlacement.h"
 #include "TrendUnit/TrendPlot.h"
 #include "TrendUnit/TrendWindow.h"
+#include "core/Reading.h"
 
 #include <QLabel>
 #include <QLayout>

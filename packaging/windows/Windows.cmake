@@ -49,7 +49,7 @@ while(runtimeFiles)
 endwhile()
 add_custom_target(adcview_runtime ALL DEPENDS ${deployed})
 
-install(TARGETS adcview korvex RUNTIME DESTINATION .)
+install(TARGETS adcview adcview-log korvex RUNTIME DESTINATION .)
 # The readme and licence, with Windows line ends.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${CMAKE_BINARY_DIR}/README.txt
                @ONLY NEWLINE_STYLE WIN32)

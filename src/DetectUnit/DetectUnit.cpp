@@ -1,7 +1,7 @@
 #include "DetectUnit.h"
 
 #include "OneLineRows.h"
-#include "SlotSurvey.h"
+#include "core/SlotSurvey.h"
 #include "forms/Beep.h"
 #include "forms/FormLook.h"
 #include "ui_DetectUnit.h"

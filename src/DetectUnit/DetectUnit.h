@@ -1,7 +1,7 @@
 // The device selection dialog: surveys the eight slots and lets the user accept a compatible one.
 #pragma once
 
-#include "device/DeviceTypes.h"
+#include "core/DeviceTypes.h"
 
 #include <QDialog>
 #include <array>

@@ -4,9 +4,10 @@
 #include "ChannelRows.h"
 #include "DetectUnit/DetectUnit.h"
 #include "InputFirstTicks.h"
-#include "Reading.h"
 #include "ReadingText.h"
 #include "TScrollBox.h"
+#include "core/Acquisition.h"
+#include "core/Reading.h"
 #include "forms/FormLook.h"
 #include "forms/Termination.h"
 #include "forms/UnhandledError.h"
@@ -32,7 +33,6 @@ std::vector<QProgressBar *> CountBars;
 
 namespace {
 constexpr int PollInterval = 200; // ms
-constexpr std::uint32_t RangeCode = 2;
 constexpr int SpacerHeight = 36;
 } // namespace
 
@@ -87,11 +87,7 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent) {
 
 void TMainForm::FormCreate(QObject *) {
     DeviceIndex = AutoDeviceIndex;
-    std::uint32_t productId = 0;
-    const std::uint32_t result =
-        QueryDeviceInfo(DeviceIndex, &productId, nullptr, nullptr, nullptr, nullptr);
-    const bool accepted = result == 0 && IsCompatibleProduct(productId);
-    if (!accepted) {
+    if (!AutomaticDeviceAccepted()) {
         const std::unique_ptr<TDetectForm> DetectForm = std::make_unique<TDetectForm>(this);
         if (DetectForm->exec() != QDialog::Accepted) {
             RequestTerminate();
@@ -100,7 +96,7 @@ void TMainForm::FormCreate(QObject *) {
         DeviceIndex = static_cast<TDeviceIndex>(DetectForm->SelectedDevice);
     }
 
-    DACSetBoardRange(DeviceIndex, RangeCode);
+    SetBoardRange(DeviceIndex);
 
     VoltLabels.assign(ChannelCount, nullptr);
     CountBars.assign(ChannelCount, nullptr);
@@ -132,8 +128,7 @@ void TMainForm::ADPollTimeTimer(QObject *) {
     const std::uint32_t result = ADC_GetScan(DeviceIndex, Counts.data());
     if (result != 0) {
         if (HasReadingListeners()) {
-            TReading reading;
-            reading.error = result;
+            TReading reading = ReadingFromScan(result, Counts);
             NotifyReading(reading);
         }
         StopButton->click();
@@ -155,9 +150,7 @@ void TMainForm::ADPollTimeTimer(QObject *) {
         DescribeReading(bar, label->text());
     }
     if (HasReadingListeners()) {
-        TReading reading;
-        for (int channel = 0; channel < ChannelCount; ++channel)
-            reading.counts[channel] = Counts[channel];
+        TReading reading = ReadingFromScan(result, Counts);
         NotifyReading(reading);
     }
 }

@@ -2,7 +2,7 @@
 // the device between Go and Stop.
 #pragma once
 
-#include "device/DeviceTypes.h"
+#include "core/DeviceTypes.h"
 
 #include <QWidget>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "ReadingText.h"
 
 #include "DecimalSeparator.h"
-#include "Volts.h"
+#include "core/Volts.h"
 
 #include <algorithm>
 

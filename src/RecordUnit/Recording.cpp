@@ -1,7 +1,7 @@
 #include "Recording.h"
 
 #include "RecordFileName.h"
-#include "Recorder.h"
+#include "core/Recorder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

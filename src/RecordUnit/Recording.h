@@ -2,7 +2,7 @@
 // dialog, the caption that says where the rows go, and the message boxes when the file fails.
 #pragma once
 
-#include "MainUnit/Reading.h"
+#include "core/Reading.h"
 
 #include <QObject>
 #include <QPointer>

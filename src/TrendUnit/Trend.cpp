@@ -1,9 +1,9 @@
 #include "Trend.h"
 
-#include "MainUnit/Reading.h"
 #include "TrendHistory.h"
 #include "TrendPlacement.h"
 #include "TrendWindow.h"
+#include "core/Reading.h"
 #include "forms/FormLook.h"
 #include "platform/WindowFrame.h"
 

@@ -1,6 +1,6 @@
 #include "TrendAxes.h"
 
-#include "MainUnit/Volts.h"
+#include "core/Volts.h"
 
 #include <array>
 

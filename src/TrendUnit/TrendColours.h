@@ -2,7 +2,7 @@
 // with the time ticks.
 #pragma once
 
-#include "device/DeviceTypes.h"
+#include "core/DeviceTypes.h"
 
 #include <QColor>
 #include <array>

@@ -3,7 +3,7 @@
 // more; a stop or a failed scan starts a new run, so no line is drawn across time without readings.
 #pragma once
 
-#include "MainUnit/Reading.h"
+#include "core/Reading.h"
 
 #include <array>
 #include <cstddef>

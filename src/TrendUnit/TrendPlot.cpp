@@ -1,8 +1,8 @@
 #include "TrendPlot.h"
 
 #include "MainUnit/DecimalSeparator.h"
-#include "MainUnit/Volts.h"
 #include "TrendColours.h"
+#include "core/Volts.h"
 
 #include <QFontMetrics>
 #include <QPaintEvent>

@@ -1,6 +1,6 @@
 #include "TrendStatistics.h"
 
-#include "MainUnit/Volts.h"
+#include "core/Volts.h"
 
 #include <algorithm>
 

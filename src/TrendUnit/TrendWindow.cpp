@@ -1,9 +1,9 @@
 #include "TrendWindow.h"
 
 #include "MainUnit/DecimalSeparator.h"
-#include "MainUnit/Volts.h"
 #include "TrendPlot.h"
 #include "TrendStatistics.h"
+#include "core/Volts.h"
 
 #include <QKeyEvent>
 #include <QLabel>

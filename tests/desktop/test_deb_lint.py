@@ -11,6 +11,7 @@ import gzip
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -25,7 +26,7 @@ SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")
 # The default of the ADCVIEW_MAINTAINER cache variable: a placeholder whose address lintian calls
 # bogus, and rightly so. Whoever publishes sets theirs, and then nothing is left.
 PLACEHOLDER_MAINTAINER = "adcview developers <adcview@localhost>"
-PACKAGED_BINARIES = ["usr/bin/adcview", "usr/lib/adcview/libkorvex.so"]
+PACKAGED_BINARIES = ["usr/bin/adcview", "usr/bin/adcview-log", "usr/lib/adcview/libkorvex.so"]
 
 
 def run(*command, **options):
@@ -41,13 +42,19 @@ HARDENING_COMPILE_FLAGS = ["-fstack-protector-strong", "-Wformat", "-Werror=form
 UNCHECKABLE_CALLS = {"memcpy", "memmove", "memset"}
 
 
-def nothing_to_show(feature, verdict, unprotected):
+# The console logger's only calls that glibc can check (reading and polling its wake-up pipe) pass
+# a buffer whose size the compiler sees, so they are checked when compiled and stay plain calls;
+# the package says so to lintian (packaging/lintian-overrides).
+PROVEN_CALLS = {"usr/bin/adcview-log": {"read", "poll"}}
+
+
+def nothing_to_show(feature, verdict, unprotected, binary=""):
     """Whether hardening-check's verdict says the binary has nothing in which the feature shows,
     not that the feature is missing."""
     if feature == "Fortify Source functions":
         return (verdict == "unknown, no protectable libc functions used"
                 or (verdict == "no, only unprotected functions found!"
-                    and unprotected <= UNCHECKABLE_CALLS))
+                    and unprotected <= UNCHECKABLE_CALLS | PROVEN_CALLS.get(binary, set())))
     if feature == "Stack clash protection":
         # Probes exist only in functions whose frames are larger than a page.
         return verdict == "unknown, no -fstack-clash-protection instructions found"
@@ -105,15 +112,16 @@ class DebianPackageLintTest(PackagedDebTest):
             unprotected = set(re.findall(r"^\tunprotected: (\S+)$", report.stdout, re.MULTILINE))
             missing = [(feature, verdict) for feature, verdict in features
                        if not verdict.startswith("yes") and not verdict.endswith("(ignored)")
-                       and not nothing_to_show(feature, verdict, unprotected)]
+                       and not nothing_to_show(feature, verdict, unprotected, binary)]
             self.assertEqual(missing, [], f"{binary}:\n{report.stdout}")
 
     def test_every_source_of_the_program_and_library_is_compiled_hardened(self):
         # What the binaries cannot show (see nothing_to_show) is seen in how they were compiled.
         with open(os.path.join(BUILD_DIR, "compile_commands.json")) as commands_file:
             commands = json.load(commands_file)
-        targets = {"adcview", "adcview_core", "korvex", "korvex_simconfig"}
-        target = lambda c: re.search(r" -o \S*CMakeFiles/(\w+)\.dir/", c["command"]).group(1)
+        targets = {"adcview", "adcview_core", "adcview_acquisition", "adcview-log",
+                   "adcview_console", "korvex", "korvex_simconfig"}
+        target = lambda c: re.search(r" -o \S*CMakeFiles/([\w-]+)\.dir/", c["command"]).group(1)
         compiled = [c for c in commands if target(c) in targets]
         self.assertEqual({target(c) for c in compiled}, targets)
         for command in compiled:
@@ -130,13 +138,38 @@ class DebianPackageLintTest(PackagedDebTest):
         self.assertEqual(sorted(os.path.basename(m) for m in members if not m.endswith("/")),
                          ["control", "md5sums"])
 
-    def test_manual_page_reads_without_warnings(self):
-        page = os.path.join(self.root, "usr/share/man/man1/adcview.1.gz")
-        environment = dict(os.environ, MANROFFSEQ="", MANWIDTH="80", LC_ALL="C.UTF-8")
-        shown = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", page],
-                               capture_output=True, text=True, env=environment)
-        self.assertEqual((shown.returncode, shown.stderr), (0, ""))
-        self.assertIn("adcview - watch two analogue inputs", shown.stdout)
+    def test_manual_pages_read_without_warnings(self):
+        for name, title in [("adcview", "adcview - watch two analogue inputs"),
+                            ("adcview-log", "adcview-log - log a USB data-acquisition device")]:
+            page = os.path.join(self.root, "usr/share/man/man1/%s.1.gz" % name)
+            environment = dict(os.environ, MANROFFSEQ="", MANWIDTH="80", LC_ALL="C.UTF-8")
+            shown = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", page],
+                                   capture_output=True, text=True, env=environment)
+            self.assertEqual((shown.returncode, shown.stderr), (0, ""), name)
+            self.assertIn(title, " ".join(shown.stdout.split()))
+
+    def test_example_service_verifies(self):
+        # Installed as an example, never enabled: systemd reads the unit as it would once copied,
+        # with the program where the package puts it.
+        if not shutil.which("systemd-analyze"):
+            self.skipTest("systemd-analyze is not installed")
+        examples = os.path.join(self.root, "usr/share/doc/adcview/examples")
+        with open(os.path.join(examples, "adcview-log.service")) as unit_file:
+            unit = unit_file.read()
+        self.assertIn("ExecStart=/usr/bin/adcview-log ", unit)
+        with tempfile.TemporaryDirectory(prefix="adcview-unit-") as scratch:
+            # The program's path as unpacked here; the manual page as man finds it there.
+            copy = os.path.join(scratch, "adcview-log.service")
+            with open(copy, "w") as unit_file:
+                unit_file.write(unit.replace("/usr/bin/adcview-log",
+                                             os.path.join(self.root, "usr/bin/adcview-log")))
+            environment = dict(os.environ, MANPATH=os.path.join(self.root, "usr/share/man"))
+            report = subprocess.run(["systemd-analyze", "verify", copy], capture_output=True,
+                                    text=True, env=environment)
+        self.assertEqual((report.returncode, report.stderr), (0, ""))
+        self.assertTrue(os.path.isfile(os.path.join(examples, "adcview-log.env")))
+        self.assertFalse([p for p in os.listdir(os.path.join(self.root, "usr/lib"))
+                          if p.startswith("systemd")], "a unit the package would start")
 
     def test_changelog_matches_the_package(self):
         with tempfile.NamedTemporaryFile("wb", suffix=".changelog") as changelog:

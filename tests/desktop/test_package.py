@@ -23,6 +23,9 @@ WINDOW_TOOL = None
 
 EXPECTED_FILES = [
     "bin/adcview",
+    "bin/adcview-log",
+    "share/doc/adcview/examples/adcview-log.service",
+    "share/doc/adcview/examples/adcview-log.env",
     "share/applications/adcview.desktop",
     "share/icons/hicolor/32x32/apps/adcview.png",
     "share/icons/hicolor/64x64/apps/adcview.png",

@@ -1,7 +1,7 @@
 // What one survey of a device slot found, and the list row that says so. Free of widgets.
 #pragma once
 
-#include "device/DeviceTypes.h"
+#include "core/DeviceTypes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,8 +20,12 @@ bool SlotPresent(std::uint32_t deviceMask, int slot);
 // Asks the library about a present slot. The returned name length is clamped to the buffer and
 // the name ends at its first NUL; a failed query yields no product ID and no name.
 SlotFinding QuerySlot(int slot);
+// The same for any device index (the automatic one too).
+SlotFinding QueryDevice(TDeviceIndex device);
 
 bool SlotIsCompatible(const SlotFinding &finding);
 
 // "3: <name>", "3: <name> <not for this sample>", "3: <no device at this index>", ...
 QString SlotRowText(int slot, const SlotFinding &finding);
+// The same without "3: ".
+QString SlotFindingText(const SlotFinding &finding);

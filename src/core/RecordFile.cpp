@@ -1,10 +1,34 @@
 #include "RecordFile.h"
 
 #include "platform/FileSync.h"
+#include "platform/StandardStreams.h"
+
+#include <QFileInfo>
 
 bool TRecordFile::Open(const QString &path, QString *reason) {
+    return Open(path, Mode::Replace, reason);
+}
+
+bool TRecordFile::Open(const QString &path, Mode mode, QString *reason) {
+    // A device (/dev/null) has no end to append at: it is written as it is.
+    const bool device = QFileInfo::exists(path) && !QFileInfo(path).isFile();
+    const QIODevice::OpenMode how = mode == Mode::Replace ? QIODevice::Truncate
+                                    : mode == Mode::New   ? QIODevice::NewOnly
+                                    : device              ? QIODevice::NotOpen
+                                                          : QIODevice::Append;
     file.setFileName(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | how)) {
+        *reason = file.errorString();
+        return false;
+    }
+    wholeLinesEnd = mode == Mode::Append ? file.size() : 0;
+    return true;
+}
+
+bool TRecordFile::OpenStandardOutput(QString *reason) {
+    UseStandardOutputForBytes();
+    if (!file.open(StandardOutputHandle, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                   QFileDevice::DontCloseHandle)) {
         *reason = file.errorString();
         return false;
     }

@@ -1,6 +1,6 @@
 #include "CsvRow.h"
 
-#include "MainUnit/Volts.h"
+#include "core/Volts.h"
 #include "platform/LocalTime.h"
 
 #include <QDateTime>

@@ -11,6 +11,12 @@ class TRecordFile {
     // Creates the file, or empties an existing one; the path as given. False with the system's
     // reason when it cannot.
     bool Open(const QString &path, QString *reason);
+    // Replace as Open above; New refuses a file that exists; Append continues one after its
+    // last line, or creates it.
+    enum class Mode { Replace, New, Append };
+    bool Open(const QString &path, Mode mode, QString *reason);
+    // Standard output, kept open by the program when the file closes.
+    bool OpenStandardOutput(QString *reason);
     bool IsOpen() const;
 
     // Writes the whole line or, failing that, nothing: a part that did reach the file is cut off

@@ -7,11 +7,15 @@ bool SlotPresent(std::uint32_t deviceMask, int slot) {
 }
 
 SlotFinding QuerySlot(int slot) {
+    return QueryDevice(static_cast<TDeviceIndex>(slot));
+}
+
+SlotFinding QueryDevice(TDeviceIndex device) {
     std::uint32_t productId = 0;
     std::uint32_t nameSize = NameCapacity;
     char name[NameCapacity] = {};
-    const std::uint32_t result = QueryDeviceInfo(static_cast<std::uint32_t>(slot), &productId,
-                                                 &nameSize, name, nullptr, nullptr);
+    const std::uint32_t result =
+        QueryDeviceInfo(device, &productId, &nameSize, name, nullptr, nullptr);
     SlotFinding finding;
     if (result != 0) {
         finding.kind = SlotFinding::Kind::QueryFailed;
@@ -31,16 +35,19 @@ bool SlotIsCompatible(const SlotFinding &finding) {
 }
 
 QString SlotRowText(int slot, const SlotFinding &finding) {
-    QString text = QString::number(slot) + QStringLiteral(": ");
+    return QString::number(slot) + QStringLiteral(": ") + SlotFindingText(finding);
+}
+
+QString SlotFindingText(const SlotFinding &finding) {
     switch (finding.kind) {
     case SlotFinding::Kind::NoDevice:
-        return text + QStringLiteral("<no device at this index>");
+        return QStringLiteral("<no device at this index>");
     case SlotFinding::Kind::QueryFailed:
-        return text + QStringLiteral("<device did not answer: error %1>").arg(finding.result);
+        return QStringLiteral("<device did not answer: error %1>").arg(finding.result);
     case SlotFinding::Kind::Device:
         break;
     }
-    text += QString::fromLatin1(finding.name);
+    QString text = QString::fromLatin1(finding.name);
     if (!IsCompatibleProduct(finding.productId))
         text += QStringLiteral(" <not for this sample>");
     return text;

@@ -2,7 +2,7 @@
 // the trend history, the recorder). With no listener the tick reads no clock and calls nothing.
 #pragma once
 
-#include "device/DeviceTypes.h"
+#include "core/DeviceTypes.h"
 
 #include <array>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // at least every few seconds and whenever polling stops. Free of widgets; TRecording shows it.
 #pragma once
 
-#include "MainUnit/Reading.h"
 #include "RecordFile.h"
+#include "core/Reading.h"
 
 #include <QString>
 #include <cstdint>
@@ -17,6 +17,11 @@ class TRecorder {
     // Creates the file and writes the header; startNs (steady clock) is elapsed time's zero.
     // Unless Started, the reason is set and nothing is recording.
     StartResult Start(const QString &path, std::int64_t startNs, QString *reason);
+    // Replace: as Start above. New: a file that exists is not opened. Continue: an existing
+    // recording goes on after its last row (it must begin with the header and end with a whole
+    // row), anything else is created. StandardOutput: the rows go there, the path unused.
+    enum class Opening { Replace, New, Continue, StandardOutput };
+    StartResult Start(const QString &path, Opening opening, std::int64_t startNs, QString *reason);
     bool IsRecording() const;
 
     // The reading's row; every few seconds also onto the disk. False with the reason when the

@@ -3,7 +3,7 @@
 // regional settings, so that scripts read the file anywhere. Free of widgets.
 #pragma once
 
-#include "MainUnit/Reading.h"
+#include "core/Reading.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,0 +1,71 @@
+#include "platform/StopRequests.h"
+
+#include <atomic>
+#include <chrono>
+#include <windows.h>
+
+namespace {
+std::atomic<DWORD> stopEvent{~DWORD(0)}; // the console event that asked to stop; none yet
+HANDLE wakeUp = nullptr;                 // set when a request comes, to end a wait at once
+HANDLE stopped = nullptr; // set by the run when its file is closed, for the events that end
+                          // the process as soon as their handler returns
+
+std::int64_t SteadyNowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Runs on a thread of its own that the system starts for the event.
+BOOL WINAPI ConsoleEvent(DWORD event) {
+    DWORD none = ~DWORD(0);
+    stopEvent.compare_exchange_strong(none, event);
+    SetEvent(wakeUp);
+    // Closing the console, logoff and shutdown end the process when the handler returns: the
+    // run gets the time to finish its row and close its file first (the system allows some
+    // seconds).
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+        WaitForSingleObject(stopped, 4000);
+    return TRUE;
+}
+} // namespace
+
+void CatchStopRequests() {
+    wakeUp = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    stopped = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(ConsoleEvent, TRUE);
+}
+
+TRequest WaitForRequest(std::int64_t deadlineNs) {
+    for (;;) {
+        if (stopEvent.load() != ~DWORD(0))
+            return TRequest::Stop;
+        const std::int64_t left = deadlineNs - SteadyNowNs();
+        if (left <= 0)
+            return TRequest::None;
+        const std::int64_t ms = (left + 999'999) / 1'000'000;
+        WaitForSingleObject(wakeUp, static_cast<DWORD>(ms));
+    }
+}
+
+const char *StopRequestName() {
+    switch (stopEvent.load()) {
+    case CTRL_C_EVENT:
+        return "Ctrl+C";
+    case CTRL_BREAK_EVENT:
+        return "Ctrl+Break";
+    case CTRL_CLOSE_EVENT:
+        return "the console's closing";
+    case CTRL_LOGOFF_EVENT:
+        return "logoff";
+    case CTRL_SHUTDOWN_EVENT:
+        return "shutdown";
+    default:
+        return "a request";
+    }
+}
+
+void StopRequestsAnswered() {
+    if (stopped)
+        SetEvent(stopped);
+}

@@ -1,0 +1,87 @@
+"""What the console logger's tests share: running adcview-log against the simulated library and
+reading what it wrote."""
+
+import argparse
+import csv
+import os
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+# What the simulated library reads at each scan, and its exact volts: as the window program's
+# recording test has them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
+from test_recording_real import exact_volts, simulated_counts  # noqa: E402
+
+PROGRAM = None  # set by each test's main from --program
+
+HEADER = ["time", "elapsed_s", "ch0_counts", "ch0_volts", "ch1_counts", "ch1_volts", "error"]
+ONE_DEVICE = "slot0=0x8070:Bench ADC;auto=0"
+
+
+def environment(simulator=ONE_DEVICE, **extra):
+    env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", KORVEX_SIM=simulator)
+    env.update(extra)
+    return env
+
+
+def run(arguments, simulator=ONE_DEVICE, timeout=30, prefix=(), **extra):
+    return subprocess.run([*prefix, PROGRAM, *arguments], capture_output=True, text=True,
+                          timeout=timeout, env=environment(simulator, **extra))
+
+
+def start(arguments, simulator=ONE_DEVICE, prefix=(), **extra):
+    return subprocess.Popen([*prefix, PROGRAM, *arguments], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True,
+                            env=environment(simulator, **extra))
+
+
+def read_rows(path):
+    """The file's rows after checking its header; the text must end with a whole line."""
+    with open(path, newline="", encoding="utf-8") as file:
+        text = file.read()
+    assert text.endswith("\n"), "the file ends inside a row: %r" % text[-80:]
+    rows = list(csv.reader(text.splitlines()))
+    assert rows[0] == HEADER, rows[0]
+    for row in rows[1:]:
+        assert len(row) == len(HEADER), row
+    return rows[1:]
+
+
+def wait_for_rows(path, count, timeout=20.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            with open(path, encoding="utf-8") as file:
+                if file.read().count("\n") > count:
+                    return
+        except FileNotFoundError:
+            pass
+        time.sleep(0.02)
+    raise AssertionError("%s did not reach %d rows" % (path, count))
+
+
+def stop(process, how=signal.SIGTERM, timeout=20):
+    process.send_signal(how)
+    out, err = process.communicate(timeout=timeout)
+    return process.returncode, out, err
+
+
+def check_scans(testcase, rows, first_scan=1):
+    """Rows hold consecutive scans of the simulator from first_scan: none lost, none twice."""
+    for offset, row in enumerate(rows):
+        ch0, ch1 = simulated_counts(first_scan + offset)
+        testcase.assertEqual(row[2:], [str(ch0), exact_volts(ch0), str(ch1), exact_volts(ch1), ""],
+                             "row %d" % (offset + 1))
+
+
+def main():
+    """Runs the calling test file's cases on the program given as --program."""
+    global PROGRAM
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    arguments, rest = parser.parse_known_args()
+    PROGRAM = arguments.program
+    unittest.main(module="__main__", argv=[sys.argv[0], *rest])

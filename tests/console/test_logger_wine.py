@@ -1,0 +1,62 @@
+#!/usr/bin/python3
+"""adcview-log.exe under Wine with the simulated korvex.dll beside it: rows, --list, a bad option's
+message and status, and Ctrl+C as a clean stop.
+
+Usage: test_logger_wine.py --program ADCVIEW_LOG_EXE [unittest options]
+Paths are given as Unix paths: Wine's current drive (Z:) is the root, so the program reads them
+as they are.
+"""
+
+import os
+import signal
+import tempfile
+import unittest
+
+import logger_support as support
+from logger_support import check_scans, read_rows, wait_for_rows
+
+WINE = ["wine"]
+
+
+class UnderWine(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory(prefix="adcview-log-wine-")
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+
+    def test_rows_hold_the_simulated_scans(self):
+        path = os.path.join(self.folder, "bench.csv")
+        result = support.run(["--interval", "20ms", "--count", "20", "-o", path], prefix=WINE,
+                             timeout=120, WINEDEBUG="-all")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        rows = read_rows(path)
+        self.assertEqual(len(rows), 20)
+        check_scans(self, rows)
+
+    def test_list(self):
+        result = support.run(["--list"], prefix=WINE, timeout=120, WINEDEBUG="-all")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.splitlines()[0], "0: Bench ADC")
+        self.assertEqual(result.stdout.splitlines()[-1], "automatic device: Bench ADC")
+
+    def test_a_bad_option(self):
+        result = support.run(["-o", os.path.join(self.folder, "x.csv"), "--interval", "5ms"],
+                             prefix=WINE, timeout=120, WINEDEBUG="-all")
+        self.assertEqual(result.returncode, 64)
+        self.assertEqual(result.stderr.strip().splitlines()[-1],
+                         "adcview-log: --interval: '5ms' is outside 10 ms to 1 h "
+                         "(see adcview-log --help)")
+
+    def test_ctrl_c_is_a_clean_stop(self):
+        path = os.path.join(self.folder, "bench.csv")
+        process = support.start(["--interval", "20ms", "-o", path], prefix=WINE,
+                                WINEDEBUG="-all")
+        wait_for_rows(path, 10, timeout=60)
+        status, _, err = support.stop(process, signal.SIGINT, timeout=60)
+        self.assertEqual(status, 0, err)
+        self.assertIn("stopped by Ctrl+C", err)
+        check_scans(self, read_rows(path))
+
+
+if __name__ == "__main__":
+    support.main()

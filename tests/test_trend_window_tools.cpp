@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -56,15 +57,25 @@ struct Fixture {
         window.activateWindow();
         return QTest::qWaitForWindowActive(&window);
     }
+
+    // Readings 5 minutes, 30 s and 5 s old: each span shows a different set.
+    void AddReadingsOfThreeAges() {
+        const std::int64_t now = SteadyNowNs();
+        Add(history, now - 300 * Second, 64000, 0);  // 4.0000 V, 0 V
+        Add(history, now - 30 * Second, 16000, 32);  // 1.0000 V, 0.0020 V
+        Add(history, now - 5 * Second, 32000, 1440); // 2.0000 V, 0.0900 V
+    }
+
+    // Those readings shown, and the plot saved.
+    bool SaveThreeAges(const QString &path) {
+        AddReadingsOfThreeAges();
+        if (!Show())
+            return false;
+        window.Refresh();
+        return window.SavePictureTo(path);
+    }
 };
 
-// Readings 5 minutes, 30 s and 5 s old: each span shows a different set.
-void AddReadingsOfThreeAges(TTrendHistory &history) {
-    const std::int64_t now = SteadyNowNs();
-    Add(history, now - 300 * Second, 64000, 0);  // 4.0000 V, 0 V
-    Add(history, now - 30 * Second, 16000, 32);  // 1.0000 V, 0.0020 V
-    Add(history, now - 5 * Second, 32000, 1440); // 2.0000 V, 0.0900 V
-}
 } // namespace
 
 class TrendWindowToolsTest : public QObject {
@@ -81,6 +92,7 @@ class TrendWindowToolsTest : public QObject {
     void cursorReadoutByKeys();
     void cursorFollowsThePointer();
     void pauseHoldsWhileReadingsArrive();
+    void scrolledWithCursorMatchesAFreshDrawing();
     void savesPng();
     void savesPdfOfOnePage();
     void saveDialogAndFailure();
@@ -122,7 +134,7 @@ void TrendWindowToolsTest::opensAsBeforeAndToolsOnRequest() {
 
 void TrendWindowToolsTest::spanAndScaleByShortcuts() {
     Fixture fixture;
-    AddReadingsOfThreeAges(fixture.history);
+    fixture.AddReadingsOfThreeAges();
     TTrendWindow &window = fixture.window;
     QVERIFY(fixture.Show());
     window.Refresh();
@@ -279,14 +291,59 @@ void TrendWindowToolsTest::pauseHoldsWhileReadingsArrive() {
     QVERIFY(window->Plot->ShownUntil() > until);
 }
 
+// Fitted, with the cursor shown, the plot still scrolls and draws strips: after seconds of real
+// polling what the window shows is what drawing it afresh gives, cursor and readout included.
+void TrendWindowToolsTest::scrolledWithCursorMatchesAFreshDrawing() {
+    ScriptAutoDevice(0, 0x8070);
+    Korvex().scan = [](std::uint32_t, std::uint16_t *counts) {
+        static std::uint16_t phase = 0;
+        phase = static_cast<std::uint16_t>((phase + 97) % 1500); // 0 to 94 mV
+        counts[0] = phase;
+        counts[1] = static_cast<std::uint16_t>(1500 - phase / 2);
+        return 0u;
+    };
+    TMainForm form;
+    form.show();
+    TTrend trend(&form);
+    trend.SetOpen(true);
+    auto *window = form.findChild<TTrendWindow *>();
+    window->resize(1000, 500);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->SetScale(TTrendScale::FitToSignal);
+    form.GoButton->click();
+    QTest::qWait(1200);
+    window->Plot->MoveCursor(-3);
+    QVERIFY(window->Plot->CursorReading());
+    QTest::qWait(1500);
+    form.StopButton->click();
+    QTest::qWait(50);                       // the last paint
+    QVERIFY(window->Plot->CursorReading()); // it moved along with its reading
+    QVERIFY(window->Plot->ShownVoltRange().top < 2'000'000);
+    TTrendPlot *plot = window->Plot;
+    const QPoint origin = plot->mapTo(window, QPoint(0, 0));
+    const QImage shown =
+        plot->screen()
+            ->grabWindow(window->winId(), origin.x(), origin.y(), plot->width(), plot->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), fresh.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+    if (differing != 0) {
+        shown.save(QStringLiteral("trend-tools-shown.png"));
+        fresh.save(QStringLiteral("trend-tools-fresh.png"));
+    }
+    QCOMPARE(differing, 0);
+}
+
 void TrendWindowToolsTest::savesPng() {
     Fixture fixture;
-    AddReadingsOfThreeAges(fixture.history);
-    QVERIFY(fixture.Show());
-    fixture.window.Refresh();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("trend.png"));
-    QVERIFY(fixture.window.SavePictureTo(path));
+    QVERIFY(fixture.SaveThreeAges(path));
     const QImage image(path);
     TTrendPlot *plot = fixture.window.Plot;
     // The screen's ratio: 2 where the test runs at twice the pixels.
@@ -302,12 +359,9 @@ void TrendWindowToolsTest::savesPng() {
 
 void TrendWindowToolsTest::savesPdfOfOnePage() {
     Fixture fixture;
-    AddReadingsOfThreeAges(fixture.history);
-    QVERIFY(fixture.Show());
-    fixture.window.Refresh();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("trend.PDF"));
-    QVERIFY(fixture.window.SavePictureTo(path));
+    QVERIFY(fixture.SaveThreeAges(path));
 #ifdef Q_OS_WIN
     // No PDF reader under Wine: a PDF file of one page object.
     QFile file(path);

@@ -80,7 +80,7 @@ void TTrendPlot::ShowUntil(std::int64_t nowNs) {
         if (*CursorNs < ShownFrom())
             SetCursorTime(std::nullopt); // scrolled out of the plot
         else
-            update(ReadoutArea()); // the reading is further back now
+            UpdateReadoutText(); // the reading is further back now
     }
 }
 
@@ -396,10 +396,25 @@ void TTrendPlot::UpdateCursor() {
         return;
     }
     update(ReadoutArea());
+    UpdateReadoutText();
     if (CursorNs) {
         const int x = static_cast<int>(std::lround(XOf(*CursorNs)));
         update(QRect(x - 1, DataArea.top(), 3, DataArea.height()));
     }
+}
+
+QString TTrendPlot::ReadoutLine() const {
+    return QFontMetrics(font()).elidedText(CursorText(), Qt::ElideRight, ReadoutArea().width());
+}
+
+// Only the text's own width, where it was and where it goes: as time passes it changes with
+// every reading, and the rest of the readout's area stays clear.
+void TTrendPlot::UpdateReadoutText() {
+    const QRect readout = ReadoutArea();
+    const int width = QFontMetrics(font()).horizontalAdvance(ReadoutLine());
+    const QRect text(readout.right() + 1 - width, readout.top(), width, readout.height());
+    update(text | ReadoutTextDrawn);
+    ReadoutTextDrawn = text;
 }
 
 QRect TTrendPlot::PausedArea() const {
@@ -436,9 +451,7 @@ void TTrendPlot::DrawCursor(QPainter &painter, const QRect &dirty) {
     if (dirty.intersects(readout)) {
         painter.fillRect(readout, palette().color(QPalette::Window));
         painter.setPen(palette().color(QPalette::WindowText));
-        const QString text =
-            QFontMetrics(font()).elidedText(CursorText(), Qt::ElideRight, readout.width());
-        painter.drawText(readout, Qt::AlignRight | Qt::AlignVCenter, text);
+        painter.drawText(readout, Qt::AlignRight | Qt::AlignVCenter, ReadoutLine());
     }
     painter.restore();
 }

@@ -80,8 +80,10 @@ class TTrendPlot : public QWidget {
     void DrawBackground();
     void DrawFrameAndLabels(QPainter &painter);
     void DrawCursor(QPainter &painter, const QRect &dirty);
-    QRect PausedArea() const;  // "Paused", right of the unit, while held
-    QRect ReadoutArea() const; // where the readout replaces the legend
+    QRect PausedArea() const;    // "Paused", right of the unit, while held
+    QRect ReadoutArea() const;   // where the readout replaces the legend
+    QString ReadoutLine() const; // the cursor's readout as it fits there
+    void UpdateReadoutText();
     void SetCursorTime(std::optional<std::int64_t> timeNs);
     void UpdateCursor(); // the cursor's column and the readout drawn again
     std::vector<int> TimeGridXs() const;
@@ -98,6 +100,7 @@ class TTrendPlot : public QWidget {
     // The time of the reading under the cursor: it moves with the reading as the plot scrolls.
     std::optional<std::int64_t> CursorNs;
     bool CursorFollowsPointer = false;
+    QRect ReadoutTextDrawn; // where the readout's text last went
     // The layout: valid until the size or the separator changes.
     bool LaidOut = false;
     QPixmap Background;

@@ -450,6 +450,7 @@ void PressKeys(Window window, const QStringList &keys) {
 // on the screen (placed beside the main window, most of it would be off the screen, and the X
 // server would copy only what shows); the trend window.
 constexpr int TrendWidth = 1600, TrendHeight = 800;
+constexpr int TrendFitSettleMs = 16000;
 Window OpenTrend(XServer &x, pid_t pid, Window mainWindow) {
     PressKeys(mainWindow, {QStringLiteral("shift+F10")});
     Sleep(300); // the menu is built the first time it opens
@@ -492,9 +493,11 @@ void PollOnce(XServer &x, const Options &o, Figures &f, int run) {
             PressKeys(trendWindow, {QStringLiteral("ctrl+f")}); // Fit to Signal
         PressKeys(trendMain, {QStringLiteral("Return")});       // Go
         if (tools) {
-            // Once there are readings, the pointer over the plot near now: the cursor shows
-            // and follows its reading through the whole CPU window.
-            Sleep(600);
+            // The axis fits anew as the signals first rise to their full swing (the triangle's
+            // takes 7.6 s): the steady state is measured, after one period of the slower one.
+            Sleep(TrendFitSettleMs);
+            // The pointer over the plot near now: the cursor shows and follows its reading
+            // through the whole CPU window.
             Run(QStringLiteral("xdotool"),
                 {QStringLiteral("mousemove"), QString::number(TrendWidth * 9 / 10),
                  QString::number(TrendHeight / 2)});

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
+#include <chrono>
 #include <deque>
 
 namespace {
@@ -52,6 +53,30 @@ void Ticks(TMainForm &form, int count) {
         form.ADPollTimeTimer(nullptr);
 }
 
+// What the window shows of the plot on the screen, as the window system has it.
+QImage ShownOnScreen(const TTrendWindow &window) {
+    const TTrendPlot *plot = window.Plot;
+    const QPoint origin = plot->mapTo(&window, QPoint(0, 0));
+    return plot->screen()
+        ->grabWindow(window.winId(), origin.x(), origin.y(), plot->width(), plot->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// A plot without readings drawn afresh: its axes alone, with the separator in use now.
+QImage FreshAxes(QSize size) {
+    const TTrendHistory none;
+    TTrendPlot plot(none, nullptr);
+    plot.resize(size);
+    return plot.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+std::int64_t SteadyNowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // Closes the scan error's message box with OK.
 std::unique_ptr<ModalDriver> AcceptErrorBox() {
     return std::make_unique<ModalDriver>([](QWidget *modal) {
@@ -76,6 +101,8 @@ class TrendWindowTest : public QObject {
     void theWindow();
     void statisticsOfReadingsTakenBeforeAndWhileOpen();
     void separatorChangeReachesTheLines();
+    void separatorChangeReachesTheAxis();
+    void statisticsOfTheMinuteShownOnly();
     void linesFitTheSmallestWindow();
     void gapsWhereStoppedOrFailed();
     void escapeClosesAndNothingElse();
@@ -169,6 +196,49 @@ void TrendWindowTest::separatorChangeReachesTheLines() {
                  QStringLiteral("Ch 1: min 1,0000, max 1,0000, mean 1,0000 Volts"));
     QCOMPARE(StatisticsLines(form).at(0),
              QStringLiteral("Ch 0: min 2,0480, max 2,0480, mean 2,0480 Volts"));
+}
+
+// The voltage labels take a new separator by themselves too, with no reading and no resize: what
+// the window shows of the plot comes to be what a plot drawn afresh with it shows.
+void TrendWindowTest::separatorChangeReachesTheAxis() {
+    TMainForm form;
+    form.show();
+    TTrend trend(&form);
+    trend.SetOpen(true);
+    TTrendWindow *window = WindowOf(form);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QSize size = window->Plot->size(); // nothing polled: the plot shows its axes alone
+    const QImage withPoint = FreshAxes(size);
+    QTRY_VERIFY(ShownOnScreen(*window) == withPoint);
+    ReadDecimalSeparator(QLocale(QLocale::German, QLocale::Germany));
+    const QImage withComma = FreshAxes(size);
+    QVERIFY(withComma != withPoint);
+    QTRY_VERIFY(ShownOnScreen(*window) == withComma);
+    QCOMPARE(window->Plot->size(), size);
+}
+
+// The statistics are of the minute the plot shows, not of the ten minutes kept: readings at the
+// ends of the range a few minutes ago leave the figures alone.
+void TrendWindowTest::statisticsOfTheMinuteShownOnly() {
+    const std::int64_t now = SteadyNowNs();
+    constexpr std::int64_t Second = 1'000'000'000;
+    TTrendHistory history;
+    const auto add = [&](std::int64_t secondsAgo, std::array<std::uint16_t, 2> counts) {
+        TReading reading;
+        reading.monotonicNs = now - secondsAgo * Second;
+        reading.counts = counts;
+        history.Add(reading);
+    };
+    for (int secondsAgo = 300; secondsAgo >= 70; --secondsAgo)
+        add(secondsAgo, {65535, 0});
+    history.Stop();
+    for (int secondsAgo = 50; secondsAgo >= 1; --secondsAgo)
+        add(secondsAgo, {32768, static_cast<std::uint16_t>(16'000 + 50 - secondsAgo)});
+    TTrendWindow window(history, nullptr);
+    QCOMPARE(window.StatisticsLabels[0]->text(),
+             QStringLiteral("Ch 0: min 2.0480, max 2.0480, mean 2.0480 Volts"));
+    QCOMPARE(window.StatisticsLabels[1]->text(),
+             QStringLiteral("Ch 1: min 1.0000, max 1.0031, mean 1.0015 Volts"));
 }
 
 // The statistics labels keep room for the widest line they can show rather than measuring each
@@ -356,12 +426,7 @@ void TrendWindowTest::whatScrolledMatchesAFreshDrawing() {
     QTest::qWait(50); // the last paint
     TTrendPlot *plot = window->Plot;
     QVERIFY(plot->Runs().size() == 2);
-    const QPoint origin = plot->mapTo(window, QPoint(0, 0));
-    const QImage shown =
-        plot->screen()
-            ->grabWindow(window->winId(), origin.x(), origin.y(), plot->width(), plot->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
+    const QImage shown = ShownOnScreen(*window);
     const QImage fresh = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), fresh.size());
     int differing = 0;

@@ -2,6 +2,7 @@
 
 #include "MainUnit/DecimalSeparator.h"
 #include "MainUnit/Volts.h"
+#include "TrendColours.h"
 #include "TrendReadout.h"
 
 #include <QFontMetrics>
@@ -14,9 +15,6 @@
 #include <cmath>
 
 namespace {
-const std::array<QColor, ChannelCount> ChannelColours{QColor(0, 90, 200), QColor(214, 80, 0)};
-const QColor GridColour(218, 218, 218);
-const QColor AxisColour(96, 96, 96);
 const QColor CursorColour(40, 40, 40);
 constexpr int TextGap = 4;
 constexpr int TickLength = 4;
@@ -170,6 +168,16 @@ void TTrendPlot::LayOut() {
     DataArea = PlotArea.adjusted(1, 1, -1, -1);
     const QRect inside = DataArea;
     NsPerPixel = static_cast<double>(SpanNs(Span)) / std::max(1, inside.width());
+    // The range's bottom on the middle of the inside's bottom row of device pixels, its top on the
+    // middle of its top row: a one-pixel line at either end of the range (a saturated input, a
+    // grounded one) is drawn whole on that row, not clipped away with the frame. The rows are
+    // those a fill of the inside covers, also where the ratio is not whole and the inside's edges
+    // fall within a row.
+    const qreal ratio = devicePixelRatioF();
+    const double topRow = std::round(inside.top() * ratio);
+    const double bottomRow = std::round((inside.bottom() + 1) * ratio) - 1;
+    ZeroVoltY = (bottomRow + 0.5) / ratio;
+    YPerTenthMicrovolt = (bottomRow - topRow) / ratio / Range.Span();
     Epoch = NowNs;
     RightColumn = 0;
     NewestShownNs = History.Size() > 0 ? History[History.Size() - 1].monotonicNs : 0;
@@ -188,6 +196,11 @@ std::int64_t TTrendPlot::TimeOf(double x) const {
     const QRect inside = DataArea;
     const double column = static_cast<double>(RightColumn) - (inside.left() + inside.width() - x);
     return Epoch + std::llround(column * NsPerPixel);
+}
+
+double TTrendPlot::YOf(std::uint32_t tenthMicrovolts) const {
+    return ZeroVoltY - (static_cast<double>(tenthMicrovolts) - static_cast<double>(Range.bottom)) *
+                           YPerTenthMicrovolt;
 }
 
 std::vector<int> TTrendPlot::TimeGridXs() const {
@@ -214,21 +227,29 @@ void TTrendPlot::DrawFrameAndLabels(QPainter &painter) {
     painter.setFont(font());
     const QFontMetrics metrics(font());
     const QRect area = PlotArea;
-    painter.fillRect(area, Qt::white);
+    // The frame, then the inside: whole pixels at any device pixel ratio, where a pen's line would
+    // straddle two device rows at ratio 2 and leave one of the frame's own rows white.
+    painter.fillRect(area, TrendAxisColour);
+    painter.fillRect(DataArea, Qt::white);
 
-    // Voltage grid lines, labelled at the left; a label that would run into the unit above them
-    // is left out (a fitted range may have a mark at the very top).
+    // Voltage grid lines, labelled at the left: each a pixel high in whole device rows, ending on
+    // the device row that a reading of its voltage draws on most, so that it lies on its line. A
+    // label that would run into the unit above them is left out (a fitted range may have a mark
+    // at the very top).
+    const qreal ratio = devicePixelRatioF();
+    const double gridRows = std::max(1.0, std::round(ratio));
     const QRect unit(0, TextGap, metrics.horizontalAdvance(QStringLiteral("Volts")),
                      metrics.height());
     for (const TVoltMark &mark :
          RangeVoltMarks(Range, area.height(), VoltLabelSpacing(), BackgroundSeparator)) {
-        const int y = area.bottom() -
-                      static_cast<int>(static_cast<double>(mark.tenthMicrovolts - Range.bottom) /
-                                       Range.Span() * area.height());
-        painter.setPen(GridColour);
-        painter.drawLine(area.left(), y, area.right(), y);
+        const double y = YOf(mark.tenthMicrovolts);
+        const double firstRow = std::floor(y * ratio) - gridRows + 1;
+        painter.fillRect(
+            QRectF(DataArea.left(), firstRow / ratio, DataArea.width(), gridRows / ratio),
+            TrendGridColour);
         painter.setPen(palette().color(QPalette::WindowText));
-        const QRect label(0, y - metrics.height() / 2, area.left() - TextGap, metrics.height());
+        const QRect label(0, static_cast<int>(y) - metrics.height() / 2, area.left() - TextGap,
+                          metrics.height());
         const int width = metrics.horizontalAdvance(mark.text);
         if (unit.intersects(label.adjusted(label.width() - width, 0, 0, 0)))
             continue;
@@ -242,7 +263,7 @@ void TTrendPlot::DrawFrameAndLabels(QPainter &painter) {
     const std::vector<int> xs = TimeGridXs();
     for (std::size_t index = 0; index < xs.size(); ++index) {
         const int x = xs[index];
-        painter.setPen(AxisColour);
+        painter.setPen(TrendAxisColour);
         painter.drawLine(x, area.bottom() + 1, x, area.bottom() + TickLength);
         const QString text = SpanTimeMarkText(seconds[index], SpanSeconds(Span));
         const int width = metrics.horizontalAdvance(text);
@@ -251,8 +272,6 @@ void TTrendPlot::DrawFrameAndLabels(QPainter &painter) {
         painter.drawText(QRect(left, area.bottom() + TickLength, width, metrics.height()),
                          Qt::AlignCenter, text);
     }
-    painter.setPen(AxisColour);
-    painter.drawRect(area.adjusted(0, 0, -1, -1));
 
     // The unit above the voltage labels, the legend above the plot's right end.
     painter.setPen(palette().color(QPalette::WindowText));
@@ -267,7 +286,8 @@ void TTrendPlot::DrawFrameAndLabels(QPainter &painter) {
         painter.drawText(QRect(x, TextGap, metrics.horizontalAdvance(text), metrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, text);
         x -= TextGap + 18;
-        painter.fillRect(QRect(x, y - 1, 18, 3), ChannelColours[static_cast<std::size_t>(channel)]);
+        painter.fillRect(QRect(x, y - 1, 18, 3),
+                         TrendChannelColours[static_cast<std::size_t>(channel)]);
         x -= 3 * TextGap;
     }
 }
@@ -292,7 +312,7 @@ void TTrendPlot::DrawData(QPainter &painter, const QRect &dirty) {
     painter.save();
     painter.setClipRect(strip);
     for (std::size_t channel = 0; channel < ChannelCount; ++channel) {
-        painter.setPen(QPen(ChannelColours[channel], 0)); // one pixel, antialiased: fast
+        painter.setPen(QPen(TrendChannelColours[channel], 0)); // one pixel, antialiased: fast
         std::size_t runFirst = first;
         for (std::size_t index = first + 1; index <= last; ++index) {
             if (History[index].startsRun) {
@@ -307,16 +327,11 @@ void TTrendPlot::DrawData(QPainter &painter, const QRect &dirty) {
 
 void TTrendPlot::DrawSamples(QPainter &painter, std::size_t first, std::size_t last,
                              std::size_t channel) {
-    const QRect inside = DataArea;
-    const double yScale = (inside.height() + 1) / static_cast<double>(Range.Span());
     Segments.clear();
     QPointF previous;
     for (std::size_t index = first; index <= last; ++index) {
         const TTrendSample &sample = History[index];
-        const double volts = static_cast<double>(TenthMicrovolts(sample.counts[channel])) -
-                             static_cast<double>(Range.bottom);
-        const double y = inside.bottom() + 1 - volts * yScale;
-        const QPointF point(XOf(sample.monotonicNs), y);
+        const QPointF point(XOf(sample.monotonicNs), YOf(TenthMicrovolts(sample.counts[channel])));
         if (index > first)
             Segments.append(QLineF(previous, point));
         previous = point;

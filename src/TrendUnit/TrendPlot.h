@@ -89,6 +89,7 @@ class TTrendPlot : public QWidget {
     std::vector<int> TimeGridXs() const;
     double XOf(std::int64_t timeNs) const;
     std::int64_t TimeOf(double x) const;
+    double YOf(std::uint32_t tenthMicrovolts) const; // the middle of a line at that voltage
     void DrawData(QPainter &painter, const QRect &dirty);
     void DrawSamples(QPainter &painter, std::size_t first, std::size_t last, std::size_t channel);
 
@@ -109,6 +110,8 @@ class TTrendPlot : public QWidget {
     QRect PlotArea; // framed
     QRect DataArea; // inside the frame: what scrolls
     double NsPerPixel = 1;
+    double ZeroVoltY = 0; // the range's bottom: the middle of the inside's bottom device row
+    double YPerTenthMicrovolt = 0;  // up from there
     std::int64_t Epoch = 0;         // a time at a whole pixel column, the columns' origin
     std::int64_t RightColumn = 0;   // the column at the right edge, counted from Epoch
     std::int64_t NewestShownNs = 0; // the newest sample at the last move, drawn since

@@ -104,7 +104,7 @@ void TTrendPlot::SetHeld(bool held) {
     if (held == Held)
         return;
     Held = held;
-    update(PausedArea() | ReadoutArea());
+    update((PausedArea() | ReadoutArea()).adjusted(-TextGap, 0, TextGap, 0));
     if (!Held) {
         LaidOut = false; // at now, wherever the plot was
         update();
@@ -410,7 +410,7 @@ void TTrendPlot::UpdateCursor() {
         update();
         return;
     }
-    update(ReadoutArea());
+    update(ReadoutArea().adjusted(-TextGap, 0, TextGap, 0));
     UpdateReadoutText();
     if (CursorNs) {
         const int x = static_cast<int>(std::lround(XOf(*CursorNs)));
@@ -428,7 +428,8 @@ void TTrendPlot::UpdateReadoutText() {
     const QRect readout = ReadoutArea();
     const int width = QFontMetrics(font()).horizontalAdvance(ReadoutLine());
     const QRect text(readout.right() + 1 - width, readout.top(), width, readout.height());
-    update(text | ReadoutTextDrawn);
+    // A glyph may reach a pixel past its advance (so it does on Windows): a margin each side.
+    update((text | ReadoutTextDrawn).adjusted(-TextGap, 0, TextGap, 0));
     ReadoutTextDrawn = text;
 }
 

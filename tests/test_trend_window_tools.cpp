@@ -319,24 +319,7 @@ void TrendWindowToolsTest::scrolledWithCursorMatchesAFreshDrawing() {
     QTest::qWait(50);                       // the last paint
     QVERIFY(window->Plot->CursorReading()); // it moved along with its reading
     QVERIFY(window->Plot->ShownVoltRange().top < 2'000'000);
-    TTrendPlot *plot = window->Plot;
-    const QPoint origin = plot->mapTo(window, QPoint(0, 0));
-    const QImage shown =
-        plot->screen()
-            ->grabWindow(window->winId(), origin.x(), origin.y(), plot->width(), plot->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    const QImage fresh = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), fresh.size());
-    int differing = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            differing += shown.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
-    if (differing != 0) {
-        shown.save(QStringLiteral("trend-tools-shown.png"));
-        fresh.save(QStringLiteral("trend-tools-fresh.png"));
-    }
-    QCOMPARE(differing, 0);
+    QCOMPARE(PixelsUnlikeAFreshDrawing(window->Plot, QStringLiteral("trend-tools")), 0);
 }
 
 void TrendWindowToolsTest::savesPng() {

@@ -66,11 +66,12 @@ constexpr int CallgrindTimeoutMs = 180000; // a program under callgrind, on a lo
 constexpr double StartupRatioTarget = 1.10;        // against the bare window
 constexpr double StartupButtonsRatioTarget = 1.05; // against two buttons and a label
 constexpr double MemoryRatioTarget = 1.10;
-constexpr double PollingCoreTarget = 0.2;  // % of one core
-constexpr double MeanPeriodTarget = 0.1;   // ms from 200 ms
-constexpr double P99DeviationTarget = 2.0; // ms
-constexpr double ReadingTextTarget = 200;  // ns per call
-constexpr double TrendRatioTarget = 2.0;   // polling CPU, trend window open against closed
+constexpr double PollingCoreTarget = 0.2;     // % of one core
+constexpr double MeanPeriodTarget = 0.1;      // ms from 200 ms
+constexpr double P99DeviationTarget = 2.0;    // ms
+constexpr double ReadingTextTarget = 200;     // ns per call
+constexpr double TrendRatioTarget = 2.0;      // polling CPU, trend window open against closed
+constexpr double TrendToolsRatioTarget = 1.2; // fitted with the cursor shown, against as it opens
 
 [[noreturn]] void Fail(const std::string &why) {
     std::fprintf(stderr, "adcbench: %s\n", why.c_str());
@@ -298,7 +299,8 @@ struct Options {
     int pollSeconds = 30;
     int ticks = 200;
     bool startupOnly = false;
-    bool trend = false; // also poll with the trend window open
+    bool trend = false;      // also poll with the trend window open
+    bool trendTools = false; // every other run, the trend fitted to the signal, the cursor shown
 };
 
 // One program's start-ups, run by run.
@@ -315,6 +317,7 @@ struct Figures {
     std::vector<double> adcPollRssMiB, bareIdleRssMiB, pollRssRatio;
     std::vector<double> adcCpuMs, bareCpuMs, tickCpuUs, corePercent;
     std::vector<double> trendTickCpuUs, trendRatio; // polling with the trend window open
+    std::vector<double> trendToolsTickCpuUs;        // the same, fitted, with the cursor shown
     std::vector<double> meanDevMs, medianDevMs, p99DevMs;
     std::map<std::string, std::vector<double>> micro; // per-call time, in its own unit
     std::map<std::string, std::string> microUnit;
@@ -447,6 +450,7 @@ void PressKeys(Window window, const QStringList &keys) {
 // on the screen (placed beside the main window, most of it would be off the screen, and the X
 // server would copy only what shows); the trend window.
 constexpr int TrendWidth = 1600, TrendHeight = 800;
+constexpr int TrendFitSettleMs = 16000;
 Window OpenTrend(XServer &x, pid_t pid, Window mainWindow) {
     PressKeys(mainWindow, {QStringLiteral("shift+F10")});
     Sleep(300); // the menu is built the first time it opens
@@ -480,11 +484,24 @@ void PollOnce(XServer &x, const Options &o, Figures &f, int run) {
     // With --trend, a second adcview polls at the same time with its trend window open.
     pid_t trend = 0;
     Window trendMain = 0, trendWindow = 0;
+    const bool tools = o.trendTools && run % 2 == 1;
     if (o.trend) {
         trend = Spawn(o.adcview, {"KORVEX_SIM=" + SimulatedDevice}, o.work + "/adcview-trend.log");
         trendMain = x.waitForMap(trend, seen);
         trendWindow = OpenTrend(x, trend, trendMain);
-        PressKeys(trendMain, {QStringLiteral("Return")}); // Go
+        if (tools)
+            PressKeys(trendWindow, {QStringLiteral("ctrl+f")}); // Fit to Signal
+        PressKeys(trendMain, {QStringLiteral("Return")});       // Go
+        if (tools) {
+            // The axis fits anew as the signals first rise to their full swing (the triangle's
+            // takes 7.6 s): the steady state is measured, after one period of the slower one.
+            Sleep(TrendFitSettleMs);
+            // The pointer over the plot near now: the cursor shows and follows its reading
+            // through the whole CPU window.
+            Run(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(TrendWidth * 9 / 10),
+                 QString::number(TrendHeight / 2)});
+        }
     }
     Sleep(PollSettleMs);
 
@@ -532,8 +549,13 @@ void PollOnce(XServer &x, const Options &o, Figures &f, int run) {
     if (trend) {
         // Both programs tick five times a second over the same window.
         const double trendMs = static_cast<double>(trend1 - trend0) / 1e6;
-        f.trendTickCpuUs.push_back((trendMs - bareMs) * 1000 / static_cast<double>(ticksInWindow));
-        f.trendRatio.push_back((trendMs - bareMs) / (adcMs - bareMs));
+        const double perTick = (trendMs - bareMs) * 1000 / static_cast<double>(ticksInWindow);
+        if (tools) {
+            f.trendToolsTickCpuUs.push_back(perTick);
+        } else {
+            f.trendTickCpuUs.push_back(perTick);
+            f.trendRatio.push_back((trendMs - bareMs) / (adcMs - bareMs));
+        }
     }
     f.corePercent.push_back((adcMs - bareMs) / window * 100);
     f.adcPollRssMiB.push_back(adcRss);
@@ -684,6 +706,15 @@ void PrintTable(const Options &o, const Figures &f, const std::string &loadBefor
         Row("  trend open against closed", "", "", "ratio " + Show(trendRatio, 3), "<= 2 x",
             trendRatio.median <= TrendRatioTarget);
     }
+    if (!f.trendToolsTickCpuUs.empty() && !f.trendTickCpuUs.empty()) {
+        const double ratio =
+            Summarise(f.trendToolsTickCpuUs).median / Summarise(f.trendTickCpuUs).median;
+        Row("  trend fitted, cursor shown, 1600 x 800", "", "",
+            "per tick " + Show(f.trendToolsTickCpuUs, 1) + " us", "", -1);
+        Row("  fitted with the cursor against as it opens", "", "",
+            "ratio of medians " + std::to_string(ratio).substr(0, 5), "<= 1.2 x",
+            ratio <= TrendToolsRatioTarget);
+    }
     const Stats core = Summarise(f.corePercent);
     Row("polling cost (% of one core)", "", "", Show(core, 3), "<= 0.2 %",
         core.median <= PollingCoreTarget);
@@ -726,12 +757,14 @@ Options Parse(int argc, char **argv) {
             o.startupOnly = true;
         else if (arg == "--trend")
             o.trend = true;
+        else if (arg == "--trend-tools")
+            o.trend = o.trendTools = true;
         else
             positional.push_back(arg);
     }
     if (positional.size() != 3)
         Fail("usage: adcbench ADCVIEW BARE_WINDOW TICK_BENCH [--runs N] [--poll-seconds S] "
-             "[--ticks T] [--work DIR] [--startup-only] [--trend]");
+             "[--ticks T] [--work DIR] [--startup-only] [--trend] [--trend-tools]");
     o.adcview = positional[0];
     o.bare = positional[1];
     o.tickBench = positional[2];

@@ -440,18 +440,7 @@ void TrendWindowTest::whatScrolledMatchesAFreshDrawing() {
     QTest::qWait(50); // the last paint
     TTrendPlot *plot = window->Plot;
     QVERIFY(plot->Runs().size() == 2);
-    const QImage shown = ShownOnScreen(*window);
-    const QImage fresh = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), fresh.size());
-    int differing = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            differing += shown.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
-    if (differing != 0) {
-        shown.save(QStringLiteral("trend-shown.png"));
-        fresh.save(QStringLiteral("trend-fresh.png"));
-    }
-    QCOMPARE(differing, 0);
+    QCOMPARE(PixelsUnlikeAFreshDrawing(plot, QStringLiteral("trend")), 0);
 }
 
 QTEST_MAIN(TrendWindowTest)

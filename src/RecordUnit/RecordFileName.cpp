@@ -1,9 +1,7 @@
 #include "RecordFileName.h"
 
-#include "platform/LocalTime.h"
+#include "forms/SaveFile.h"
 
 QString RecordFileName(std::int64_t wallMs) {
-    return QStringLiteral("adcview-") +
-           LocalDateTime(wallMs).toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-           QStringLiteral(".csv");
+    return StampedFileName(QStringLiteral("adcview"), QStringLiteral("csv"), wallMs);
 }

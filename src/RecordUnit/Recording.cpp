@@ -1,16 +1,13 @@
 #include "Recording.h"
 
-#include "RecordFileName.h"
 #include "core/Recorder.h"
+#include "forms/SaveFile.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QWidget>
 #include <chrono>
 
@@ -19,25 +16,6 @@ std::int64_t SteadyNowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-// The proposed name in the user's documents folder.
-QString ProposedPath() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(RecordFileName(QDateTime::currentMSecsSinceEpoch()));
-}
-
-QString NativePath(const QString &path) {
-    return QDir::toNativeSeparators(path);
-}
-
-// The system's reason as the end of a sentence: Windows' own texts end with a full stop already.
-QString Reason(QString reason) {
-    while (reason.endsWith(QLatin1Char('.')))
-        reason.chop(1);
-    return reason + QLatin1Char('.');
 }
 
 QString RowsKeptText(std::int64_t rows) {
@@ -67,9 +45,10 @@ bool TRecording::IsRecording() const {
 }
 
 void TRecording::StartWithDialog() {
-    const QString chosen =
-        QFileDialog::getSaveFileName(mainWindow, QStringLiteral("Record to File"), ProposedPath(),
-                                     QStringLiteral("CSV files (*.csv);;All files (*)"));
+    const QString chosen = QFileDialog::getSaveFileName(
+        mainWindow, QStringLiteral("Record to File"),
+        ProposedFilePath(QStringLiteral("adcview"), QStringLiteral("csv")),
+        QStringLiteral("CSV files (*.csv);;All files (*)"));
     if (!chosen.isEmpty())
         Start(chosen);
 }
@@ -83,9 +62,9 @@ bool TRecording::Start(const QString &file) {
         const QString text =
             started == TRecorder::StartResult::CannotOpen
                 ? QStringLiteral("Cannot record to the file\n%1\n\n%2\n\nNothing is recorded.")
-                      .arg(NativePath(file), Reason(reason))
+                      .arg(NativePath(file), ReasonSentence(reason))
                 : QStringLiteral("Cannot write to the file\n%1\n\n%2\n\n%3")
-                      .arg(NativePath(file), Reason(reason), RowsKeptText(0));
+                      .arg(NativePath(file), ReasonSentence(reason), RowsKeptText(0));
         QMessageBox::warning(mainWindow, QStringLiteral("Cannot Record"), text);
         return false;
     }
@@ -118,7 +97,7 @@ void TRecording::End(Ending how) {
         return;
     const QString text =
         QStringLiteral("The file\n%1\nmay not be complete on the disk: %2\n\n%3")
-            .arg(NativePath(path), Reason(reason), RowsKeptText(recorder->RowsKept()));
+            .arg(NativePath(path), ReasonSentence(reason), RowsKeptText(recorder->RowsKept()));
     if (how == Ending::Stopped)
         QMessageBox::warning(mainWindow, QStringLiteral("Recording Stopped"), text);
     else
@@ -144,7 +123,7 @@ void TRecording::Failed(const QString &reason) {
     Q_EMIT RecordingChanged(false);
     const QString text =
         QStringLiteral("Writing to the file\n%1\nfailed: %2\n\nRecording has stopped. %3")
-            .arg(NativePath(path), Reason(reason), RowsKeptText(recorder->RowsKept()));
+            .arg(NativePath(path), ReasonSentence(reason), RowsKeptText(recorder->RowsKept()));
     // Inside a tick: the box comes once the tick is over, so that polling goes on beneath it.
     QMetaObject::invokeMethod(
         this,

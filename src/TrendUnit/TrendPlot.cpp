@@ -2,15 +2,20 @@
 
 #include "MainUnit/DecimalSeparator.h"
 #include "TrendColours.h"
+#include "TrendReadout.h"
 #include "core/Volts.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace {
+const QColor CursorColour(40, 40, 40);
 constexpr int TextGap = 4;
 constexpr int TickLength = 4;
 constexpr int MarkSpacing = 70;     // pixels between time labels at the least
@@ -24,6 +29,8 @@ TTrendPlot::TTrendPlot(const TTrendHistory &history, QWidget *parent)
     // Every pixel is painted: Qt need not clear first, and may scroll the plot in place.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(QStringLiteral("Trend of channels 0 and 1"));
+    setFocusPolicy(Qt::StrongFocus); // the cursor's keys
+    setMouseTracking(true);          // the cursor follows the pointer
 }
 
 std::int64_t TTrendPlot::ShownUntil() const {
@@ -33,9 +40,14 @@ std::int64_t TTrendPlot::ShownUntil() const {
 }
 
 void TTrendPlot::ShowUntil(std::int64_t nowNs) {
-    NowNs = nowNs;
     if (LaidOut && BackgroundSeparator != CurrentDecimalSeparator())
         LaidOut = false;
+    if (Held) { // still, but for a new separator
+        if (!LaidOut)
+            update();
+        return;
+    }
+    NowNs = nowNs;
     if (!LaidOut) {
         update(); // the next paint lays the plot out again at NowNs
         return;
@@ -61,6 +73,41 @@ void TTrendPlot::ShowUntil(std::int64_t nowNs) {
         const int left = static_cast<int>(std::floor(XOf(NewestShownNs))) - LineReach;
         update(QRect(QPoint(std::max(left, inside.left()), inside.top()), inside.bottomRight()));
         NewestShownNs = newest;
+    }
+    if (CursorNs) {
+        if (*CursorNs < ShownFrom())
+            SetCursorTime(std::nullopt); // scrolled out of the plot
+        else
+            UpdateReadoutText(); // the reading is further back now
+    }
+}
+
+void TTrendPlot::SetSpan(TTrendSpan span) {
+    if (span == Span)
+        return;
+    Span = span;
+    LaidOut = false;
+    if (CursorNs && *CursorNs < ShownFrom())
+        SetCursorTime(std::nullopt);
+    update();
+}
+
+void TTrendPlot::SetVoltRange(const TVoltRange &range) {
+    if (range == Range)
+        return;
+    Range = range;
+    LaidOut = false;
+    update();
+}
+
+void TTrendPlot::SetHeld(bool held) {
+    if (held == Held)
+        return;
+    Held = held;
+    update((PausedArea() | ReadoutArea()).adjusted(-TextGap, 0, TextGap, 0));
+    if (!Held) {
+        LaidOut = false; // at now, wherever the plot was
+        update();
     }
 }
 
@@ -93,27 +140,44 @@ void TTrendPlot::changeEvent(QEvent *event) {
 
 QRect TTrendPlot::FramedArea() const {
     const QFontMetrics metrics(font());
-    const int left = metrics.horizontalAdvance(QStringLiteral("4.25")) + 2 * TextGap;
-    const int right = metrics.horizontalAdvance(QStringLiteral("now")) / 2 + TextGap;
     const int top = metrics.height() + 2 * TextGap;
     const int bottom = metrics.height() + 2 * TextGap;
+    int labels = metrics.horizontalAdvance(QStringLiteral("4.25"));
+    if (Range.step != 0) { // a fitted range's labels may have more decimals
+        for (const TVoltMark &mark : RangeVoltMarks(Range, height() - top - bottom,
+                                                    VoltLabelSpacing(), CurrentDecimalSeparator()))
+            labels = std::max(labels, metrics.horizontalAdvance(mark.text));
+    }
+    const int left = labels + 2 * TextGap;
+    const int right = metrics.horizontalAdvance(QStringLiteral("now")) / 2 + TextGap;
     return QRect(rect()).adjusted(left, top, -right, -bottom);
+}
+
+int TTrendPlot::VoltLabelSpacing() const {
+    return std::max(VoltMarkSpacing, QFontMetrics(font()).height() + 2);
+}
+
+int TTrendPlot::TimeMarkSpacing() const {
+    const int span = SpanSeconds(Span);
+    const int widest = QFontMetrics(font()).horizontalAdvance(SpanTimeMarkText(span, span));
+    return std::max(MarkSpacing, widest + 2 * TextGap);
 }
 
 void TTrendPlot::LayOut() {
     PlotArea = FramedArea();
     DataArea = PlotArea.adjusted(1, 1, -1, -1);
     const QRect inside = DataArea;
-    NsPerPixel = static_cast<double>(TrendSpanNs) / std::max(1, inside.width());
-    // 0 V on the middle of the inside's bottom row of device pixels, 4.096 V on the middle of its
-    // top row: a one-pixel line at either end of the range (a saturated input, a grounded one) is
-    // drawn whole on that row, not clipped away with the frame. The rows are those a fill of the
-    // inside covers, also where the ratio is not whole and the inside's edges fall within a row.
+    NsPerPixel = static_cast<double>(SpanNs(Span)) / std::max(1, inside.width());
+    // The range's bottom on the middle of the inside's bottom row of device pixels, its top on the
+    // middle of its top row: a one-pixel line at either end of the range (a saturated input, a
+    // grounded one) is drawn whole on that row, not clipped away with the frame. The rows are
+    // those a fill of the inside covers, also where the ratio is not whole and the inside's edges
+    // fall within a row.
     const qreal ratio = devicePixelRatioF();
     const double topRow = std::round(inside.top() * ratio);
     const double bottomRow = std::round((inside.bottom() + 1) * ratio) - 1;
     ZeroVoltY = (bottomRow + 0.5) / ratio;
-    YPerTenthMicrovolt = (bottomRow - topRow) / ratio / TrendTopTenthMicrovolts;
+    YPerTenthMicrovolt = (bottomRow - topRow) / ratio / Range.Span();
     Epoch = NowNs;
     RightColumn = 0;
     NewestShownNs = History.Size() > 0 ? History[History.Size() - 1].monotonicNs : 0;
@@ -135,15 +199,17 @@ std::int64_t TTrendPlot::TimeOf(double x) const {
 }
 
 double TTrendPlot::YOf(std::uint32_t tenthMicrovolts) const {
-    return ZeroVoltY - tenthMicrovolts * YPerTenthMicrovolt;
+    return ZeroVoltY - (static_cast<double>(tenthMicrovolts) - static_cast<double>(Range.bottom)) *
+                           YPerTenthMicrovolt;
 }
 
 std::vector<int> TTrendPlot::TimeGridXs() const {
     const QRect area = PlotArea;
     std::vector<int> xs;
-    for (const int seconds : TimeMarkSeconds(area.width(), MarkSpacing))
-        xs.push_back(area.right() - static_cast<int>(static_cast<double>(seconds) /
-                                                     TrendSpanSeconds * area.width()));
+    const int span = SpanSeconds(Span);
+    for (const int seconds : SpanTimeMarkSeconds(span, area.width(), TimeMarkSpacing()))
+        xs.push_back(area.right() -
+                     static_cast<int>(static_cast<double>(seconds) / span * area.width()));
     return xs;
 }
 
@@ -152,9 +218,12 @@ void TTrendPlot::DrawBackground() {
     Background = QPixmap(size() * ratio);
     Background.setDevicePixelRatio(ratio);
     BackgroundSeparator = CurrentDecimalSeparator();
-    Background.fill(palette().color(QPalette::Window));
-
     QPainter painter(&Background);
+    DrawFrameAndLabels(painter);
+}
+
+void TTrendPlot::DrawFrameAndLabels(QPainter &painter) {
+    painter.fillRect(rect(), palette().color(QPalette::Window));
     painter.setFont(font());
     const QFontMetrics metrics(font());
     const QRect area = PlotArea;
@@ -164,9 +233,15 @@ void TTrendPlot::DrawBackground() {
     painter.fillRect(DataArea, Qt::white);
 
     // Voltage grid lines, labelled at the left: each a pixel high in whole device rows, ending on
-    // the device row that a reading of its voltage draws on most, so that it lies on its line.
+    // the device row that a reading of its voltage draws on most, so that it lies on its line. A
+    // label that would run into the unit above them is left out (a fitted range may have a mark
+    // at the very top).
+    const qreal ratio = devicePixelRatioF();
     const double gridRows = std::max(1.0, std::round(ratio));
-    for (const TVoltMark &mark : VoltMarks(area.height(), VoltMarkSpacing, BackgroundSeparator)) {
+    const QRect unit(0, TextGap, metrics.horizontalAdvance(QStringLiteral("Volts")),
+                     metrics.height());
+    for (const TVoltMark &mark :
+         RangeVoltMarks(Range, area.height(), VoltLabelSpacing(), BackgroundSeparator)) {
         const double y = YOf(mark.tenthMicrovolts);
         const double firstRow = std::floor(y * ratio) - gridRows + 1;
         painter.fillRect(
@@ -175,18 +250,22 @@ void TTrendPlot::DrawBackground() {
         painter.setPen(palette().color(QPalette::WindowText));
         const QRect label(0, static_cast<int>(y) - metrics.height() / 2, area.left() - TextGap,
                           metrics.height());
+        const int width = metrics.horizontalAdvance(mark.text);
+        if (unit.intersects(label.adjusted(label.width() - width, 0, 0, 0)))
+            continue;
         painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, mark.text);
     }
     // Time marks under the plot, labelled: seconds back from the right edge, which is now. Ticks
     // outside the frame rather than lines across the plot, which scrolls under them: lines that
     // stay put would need strips of the plot drawn again around each of them on every move.
-    const std::vector<int> seconds = TimeMarkSeconds(area.width(), MarkSpacing);
+    const std::vector<int> seconds =
+        SpanTimeMarkSeconds(SpanSeconds(Span), area.width(), TimeMarkSpacing());
     const std::vector<int> xs = TimeGridXs();
     for (std::size_t index = 0; index < xs.size(); ++index) {
         const int x = xs[index];
         painter.setPen(TrendAxisColour);
         painter.drawLine(x, area.bottom() + 1, x, area.bottom() + TickLength);
-        const QString text = TimeMarkText(seconds[index]);
+        const QString text = SpanTimeMarkText(seconds[index], SpanSeconds(Span));
         const int width = metrics.horizontalAdvance(text);
         const int left = std::max(0, std::min(x - width / 2, this->width() - width));
         painter.setPen(palette().color(QPalette::WindowText));
@@ -223,7 +302,11 @@ void TTrendPlot::DrawData(QPainter &painter, const QRect &dirty) {
     std::size_t last = History.FirstFrom(TimeOf(strip.right() + 1 + LineReach));
     if (first > 0)
         --first; // its line comes in from the left
-    last = std::min(last, History.Size() - 1);
+    // Held, the plot draws no reading taken since.
+    const std::size_t shownEnd = History.FirstFrom(ShownUntil() + 1);
+    if (shownEnd == 0)
+        return;
+    last = std::min(last, shownEnd - 1);
     if (first > last)
         return;
     painter.save();
@@ -274,5 +357,173 @@ void TTrendPlot::paintEvent(QPaintEvent *event) {
         painter.drawPixmap(dirty, Background,
                            QRectF(dirty.topLeft() * ratio, dirty.size() * ratio).toRect());
         DrawData(painter, dirty);
+        DrawCursor(painter, dirty);
     }
+}
+
+std::optional<std::size_t> TTrendPlot::CursorReading() const {
+    if (!CursorNs)
+        return std::nullopt;
+    const std::size_t index = History.FirstFrom(*CursorNs);
+    if (index < History.Size() && History[index].monotonicNs == *CursorNs)
+        return index;
+    return std::nullopt; // gone from the history
+}
+
+QString TTrendPlot::CursorText() const {
+    const std::optional<std::size_t> index = CursorReading();
+    return index ? ReadoutText(History[*index], NowNs, CurrentDecimalSeparator()) : QString();
+}
+
+void TTrendPlot::MoveCursor(int readings) {
+    const TShownSamples shown = SamplesShown(History, ShownFrom(), ShownUntil());
+    if (shown.first == shown.end) {
+        HideCursor();
+        return;
+    }
+    const std::int64_t last = static_cast<std::int64_t>(shown.end) - 1;
+    std::int64_t index = last;
+    if (const std::optional<std::size_t> current = CursorReading())
+        index = std::clamp(static_cast<std::int64_t>(*current) + readings,
+                           static_cast<std::int64_t>(shown.first), last);
+    CursorFollowsPointer = false;
+    SetCursorTime(History[static_cast<std::size_t>(index)].monotonicNs);
+}
+
+void TTrendPlot::HideCursor() {
+    SetCursorTime(std::nullopt);
+}
+
+void TTrendPlot::SetCursorTime(std::optional<std::int64_t> timeNs) {
+    if (timeNs == CursorNs)
+        return;
+    UpdateCursor(); // where it was
+    CursorNs = timeNs;
+    if (!CursorNs)
+        CursorFollowsPointer = false;
+    UpdateCursor();
+    Q_EMIT CursorChanged();
+}
+
+void TTrendPlot::UpdateCursor() {
+    if (!LaidOut) {
+        update();
+        return;
+    }
+    update(ReadoutArea().adjusted(-TextGap, 0, TextGap, 0));
+    UpdateReadoutText();
+    if (CursorNs) {
+        const int x = static_cast<int>(std::lround(XOf(*CursorNs)));
+        update(QRect(x - 1, DataArea.top(), 3, DataArea.height()));
+    }
+}
+
+QString TTrendPlot::ReadoutLine() const {
+    return QFontMetrics(font()).elidedText(CursorText(), Qt::ElideRight, ReadoutArea().width());
+}
+
+// Only the text's own width, where it was and where it goes: as time passes it changes with
+// every reading, and the rest of the readout's area stays clear.
+void TTrendPlot::UpdateReadoutText() {
+    const QRect readout = ReadoutArea();
+    const int width = QFontMetrics(font()).horizontalAdvance(ReadoutLine());
+    const QRect text(readout.right() + 1 - width, readout.top(), width, readout.height());
+    // A glyph may reach a pixel past its advance (so it does on Windows): a margin each side.
+    update((text | ReadoutTextDrawn).adjusted(-TextGap, 0, TextGap, 0));
+    ReadoutTextDrawn = text;
+}
+
+QRect TTrendPlot::PausedArea() const {
+    const QFontMetrics metrics(font());
+    const int left = metrics.horizontalAdvance(QStringLiteral("Volts")) + 3 * TextGap;
+    return QRect(left, TextGap, metrics.horizontalAdvance(QStringLiteral("Paused")),
+                 metrics.height());
+}
+
+QRect TTrendPlot::ReadoutArea() const {
+    const QFontMetrics metrics(font());
+    const int left = Held ? PausedArea().right() + 1 + 3 * TextGap
+                          : metrics.horizontalAdvance(QStringLiteral("Volts")) + 3 * TextGap;
+    return QRect(left, TextGap, std::max(0, PlotArea.right() + 1 - left), metrics.height());
+}
+
+// The cursor's line over the data and its readout in place of the legend; "Paused" while held.
+void TTrendPlot::DrawCursor(QPainter &painter, const QRect &dirty) {
+    if (Held && dirty.intersects(PausedArea())) {
+        painter.save();
+        painter.setClipRect(dirty);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(PausedArea(), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Paused"));
+        painter.restore();
+    }
+    if (!CursorNs)
+        return;
+    painter.save();
+    painter.setClipRect(dirty);
+    const int x = static_cast<int>(std::lround(XOf(*CursorNs)));
+    if (x >= DataArea.left() && x <= DataArea.right())
+        painter.fillRect(QRect(x, DataArea.top(), 1, DataArea.height()), CursorColour);
+    const QRect readout = ReadoutArea();
+    if (dirty.intersects(readout)) {
+        painter.fillRect(readout, palette().color(QPalette::Window));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(readout, Qt::AlignRight | Qt::AlignVCenter, ReadoutLine());
+    }
+    painter.restore();
+}
+
+void TTrendPlot::PaintPicture(QPainter &painter) {
+    if (!LaidOut || Background.size() != size() * devicePixelRatioF()) {
+        LayOut();
+        update();
+    }
+    DrawFrameAndLabels(painter);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawData(painter, rect());
+    DrawCursor(painter, rect());
+}
+
+void TTrendPlot::mouseMoveEvent(QMouseEvent *event) {
+    QWidget::mouseMoveEvent(event);
+    if (!LaidOut)
+        return;
+    const QPoint at = event->position().toPoint();
+    std::optional<std::size_t> nearest;
+    if (DataArea.contains(at))
+        nearest = NearestReading(History, TimeOf(at.x()), ShownFrom(), ShownUntil());
+    if (nearest) {
+        CursorFollowsPointer = true;
+        SetCursorTime(History[*nearest].monotonicNs);
+    } else if (CursorFollowsPointer) {
+        HideCursor();
+    }
+}
+
+void TTrendPlot::leaveEvent(QEvent *event) {
+    QWidget::leaveEvent(event);
+    if (CursorFollowsPointer)
+        HideCursor();
+}
+
+void TTrendPlot::keyPressEvent(QKeyEvent *event) {
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+            MoveCursor(-1);
+            return;
+        case Qt::Key_Right:
+            MoveCursor(1);
+            return;
+        case Qt::Key_Escape:
+            if (CursorNs) { // else the window's: it closes
+                HideCursor();
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }

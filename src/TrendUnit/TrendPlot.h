@@ -2,11 +2,14 @@
 // and the legend change only with the size or the decimal separator, so they are drawn once into
 // a pixmap. As time passes the lines move left by whole pixels: the plot scrolls what it already
 // shows and draws only the new strip at the right, so a reading costs one narrow strip, not the
-// whole plot.
+// whole plot. Its span and vertical range are the user's to choose; it can hold still while
+// readings go on, and a cursor reads the reading nearest to the pointer or moved by the keys.
 #pragma once
 
 #include "TrendAxes.h"
 #include "TrendRuns.h"
+#include "TrendScale.h"
+#include "TrendSpan.h"
 
 #include <QChar>
 #include <QLineF>
@@ -15,6 +18,7 @@
 #include <QRect>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -25,26 +29,63 @@ class TTrendPlot : public QWidget {
   public:
     TTrendPlot(const TTrendHistory &history, QWidget *parent);
 
-    // Moves the plot's right edge to nowNs (steady clock), to the next whole pixel.
+    // Moves the plot's right edge to nowNs (steady clock), to the next whole pixel; held, it
+    // only follows a change of separator.
     void ShowUntil(std::int64_t nowNs);
     // The times at the plot's left and right edges: what it shows.
-    std::int64_t ShownFrom() const { return ShownUntil() - TrendSpanNs; }
+    std::int64_t ShownFrom() const { return ShownUntil() - SpanNs(Span); }
     std::int64_t ShownUntil() const;
     // The runs the plot draws now.
     std::vector<TTrendRun> Runs() const;
 
+    void SetSpan(TTrendSpan span);
+    TTrendSpan ShownSpan() const { return Span; }
+    void SetVoltRange(const TVoltRange &range);
+    const TVoltRange &ShownVoltRange() const { return Range; }
+    // Held, the plot shows what it showed; released, it lays itself out anew at the next move.
+    void SetHeld(bool held);
+    bool IsHeld() const { return Held; }
+
+    // The reading under the cursor, if the cursor is shown, and its readout.
+    std::optional<std::size_t> CursorReading() const;
+    QString CursorText() const;
+    // Moves the cursor `readings` readings later (earlier if negative) within what is shown;
+    // shown at the newest reading if it was not.
+    void MoveCursor(int readings);
+    void HideCursor();
+
+    // Draws the whole plot onto `painter` as lines and text (for a vector file): what the
+    // window shows.
+    void PaintPicture(QPainter &painter);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+  Q_SIGNALS:
+    void CursorChanged(); // shown, moved to another reading, or hidden
 
   protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
   private:
-    QRect FramedArea() const; // from the size and the font's text sizes
+    QRect FramedArea() const;     // from the size, the font's text sizes and the voltage labels
+    int TimeMarkSpacing() const;  // pixels between time marks: room for their widest label
+    int VoltLabelSpacing() const; // and between voltage marks: room for a line of text
     void LayOut();
     void DrawBackground();
+    void DrawFrameAndLabels(QPainter &painter);
+    void DrawCursor(QPainter &painter, const QRect &dirty);
+    QRect PausedArea() const;    // "Paused", right of the unit, while held
+    QRect ReadoutArea() const;   // where the readout replaces the legend
+    QString ReadoutLine() const; // the cursor's readout as it fits there
+    void UpdateReadoutText();
+    void SetCursorTime(std::optional<std::int64_t> timeNs);
+    void UpdateCursor(); // the cursor's column and the readout drawn again
     std::vector<int> TimeGridXs() const;
     double XOf(std::int64_t timeNs) const;
     std::int64_t TimeOf(double x) const;
@@ -54,6 +95,13 @@ class TTrendPlot : public QWidget {
 
     const TTrendHistory &History;
     std::int64_t NowNs = 0;
+    TTrendSpan Span = TTrendSpan::OneMinute;
+    TVoltRange Range = FullVoltRange;
+    bool Held = false;
+    // The time of the reading under the cursor: it moves with the reading as the plot scrolls.
+    std::optional<std::int64_t> CursorNs;
+    bool CursorFollowsPointer = false;
+    QRect ReadoutTextDrawn; // where the readout's text last went
     // The layout: valid until the size or the separator changes.
     bool LaidOut = false;
     QPixmap Background;
@@ -62,7 +110,7 @@ class TTrendPlot : public QWidget {
     QRect PlotArea; // framed
     QRect DataArea; // inside the frame: what scrolls
     double NsPerPixel = 1;
-    double ZeroVoltY = 0;           // the middle of the inside's bottom row of device pixels
+    double ZeroVoltY = 0; // the range's bottom: the middle of the inside's bottom device row
     double YPerTenthMicrovolt = 0;  // up from there
     std::int64_t Epoch = 0;         // a time at a whole pixel column, the columns' origin
     std::int64_t RightColumn = 0;   // the column at the right edge, counted from Epoch

@@ -19,9 +19,12 @@ struct TChannelStatistics {
 
 using TTrendStatistics = std::array<TChannelStatistics, ChannelCount>;
 
-// Over the history's samples from index first to the newest.
+// Over the history's samples from index first to the newest, or up to (not including) end.
 TTrendStatistics StatisticsFrom(const TTrendHistory &history, std::size_t first);
+TTrendStatistics StatisticsFrom(const TTrendHistory &history, std::size_t first, std::size_t end);
 
 // "Ch 0: min 1.9990, max 2.0510, mean 2.0248 Volts": each figure rounded half up to four
-// decimals, the mean from the exact total.
-QString StatisticsText(int channel, const TChannelStatistics &statistics, QChar separator);
+// decimals, the mean from the exact total. Without readings: "Ch 0: no readings in the last 60
+// seconds", the span in the words of SpanWords.
+QString StatisticsText(int channel, const TChannelStatistics &statistics, QChar separator,
+                       int spanSeconds = 60);

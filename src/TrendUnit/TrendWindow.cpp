@@ -1,14 +1,21 @@
 #include "TrendWindow.h"
 
 #include "MainUnit/DecimalSeparator.h"
+#include "TrendPicture.h"
 #include "TrendPlot.h"
 #include "TrendStatistics.h"
 #include "core/Volts.h"
+#include "forms/SaveFile.h"
 
+#include <QAction>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -27,22 +34,27 @@ void SetTextIfChanged(QLabel *label, const QString &text) {
 
 // The widest lines a channel's statistics can be: without readings, and with every figure at the
 // top of the range (the fonts' digits are all as wide as each other; the separator may not be).
-QStringList WidestStatisticsLines(int channel, QChar separator) {
+QStringList WidestStatisticsLines(int channel, QChar separator, int spanSeconds) {
     TChannelStatistics top;
     top.readings = 1;
     top.minimum = top.maximum = TenthMicrovolts(0xFFFF);
     top.total = top.maximum;
-    return {StatisticsText(channel, TChannelStatistics{}, separator),
-            StatisticsText(channel, top, separator)};
+    return {StatisticsText(channel, TChannelStatistics{}, separator, spanSeconds),
+            StatisticsText(channel, top, separator, spanSeconds)};
 }
+
+const QString Caption = QStringLiteral("Trend");
 } // namespace
 
 TTrendWindow::TTrendWindow(const TTrendHistory &history, QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Window), History(history) {
     setObjectName(QStringLiteral("TrendWindow"));
-    setWindowTitle(QStringLiteral("Trend"));
+    setWindowTitle(Caption);
     Plot = new TTrendPlot(history, this);
+    Actions = MakeTrendActions(this, Plot);
+    ToolRow = MakeTrendToolRow(Actions, this);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ToolRow); // hidden: it takes no room until shown
     layout->addWidget(Plot, 1);
     for (std::size_t channel = 0; channel < StatisticsLabels.size(); ++channel) {
         StatisticsLabels[channel] = new TTrendStatisticsLabel(this);
@@ -54,30 +66,100 @@ TTrendWindow::TTrendWindow(const TTrendHistory &history, QWidget *mainWindow)
     IdleRefresh = new QTimer(this);
     IdleRefresh->setInterval(IdleRefreshInterval);
     connect(IdleRefresh, &QTimer::timeout, this, &TTrendWindow::Refresh);
+
+    connect(Actions.FullRange, &QAction::triggered, this,
+            [this] { SetScale(TTrendScale::FullRange); });
+    connect(Actions.FitToSignal, &QAction::triggered, this,
+            [this] { SetScale(TTrendScale::FitToSignal); });
+    const std::array<TTrendSpan, 3> spans{TTrendSpan::TenSeconds, TTrendSpan::OneMinute,
+                                          TTrendSpan::TenMinutes};
+    for (std::size_t index = 0; index < spans.size(); ++index)
+        connect(Actions.Spans[index], &QAction::triggered, this,
+                [this, span = spans[index]] { SetSpan(span); });
+    connect(Actions.Pause, &QAction::toggled, this, &TTrendWindow::SetPaused);
+    connect(Actions.SavePicture, &QAction::triggered, this, &TTrendWindow::SavePicture);
+    connect(Actions.ShowTools, &QAction::toggled, ToolRow, &QWidget::setVisible);
+    connect(Plot, &TTrendPlot::CursorChanged, this, &TTrendWindow::DescribePlot);
     resize(640, 320);
     Refresh();
 }
 
 void TTrendWindow::Refresh() {
-    Plot->ShowUntil(SteadyNowNs());
-    const TTrendStatistics statistics =
-        StatisticsFrom(History, History.FirstFrom(Plot->ShownFrom()));
+    if (IdleRefresh && isVisible())
+        IdleRefresh->start(); // restarted by every refresh: it fires only while readings pause
+    Plot->ShowUntil(SteadyNowNs()); // held while paused
+    if (!Paused || CurrentDecimalSeparator() != LinesFittedTo)
+        ShowWhatIsShown(); // paused, the same figures, in the new separator
+}
+
+void TTrendWindow::ShowWhatIsShown() {
+    const TShownSamples shown = SamplesShown(History, Plot->ShownFrom(), Plot->ShownUntil());
+    const TTrendStatistics statistics = StatisticsFrom(History, shown.first, shown.end);
+    if (Scale == TTrendScale::FitToSignal)
+        FitToSignal(statistics);
+    ShowStatistics(statistics);
+}
+
+void TTrendWindow::ShowStatistics(const TTrendStatistics &statistics) {
     const QChar separator = CurrentDecimalSeparator();
+    const int span = SpanSeconds(Plot->ShownSpan());
     QStringList lines;
     for (std::size_t channel = 0; channel < StatisticsLabels.size(); ++channel) {
         const int number = static_cast<int>(channel);
-        if (separator != LinesFittedTo)
-            StatisticsLabels[channel]->SetWidestLines(WidestStatisticsLines(number, separator));
-        lines << StatisticsText(number, statistics[channel], separator);
+        if (separator != LinesFittedTo || span != LinesFittedSpan)
+            StatisticsLabels[channel]->SetWidestLines(
+                WidestStatisticsLines(number, separator, span));
+        lines << StatisticsText(number, statistics[channel], separator, span);
         SetTextIfChanged(StatisticsLabels[channel], lines.back());
     }
     LinesFittedTo = separator;
+    LinesFittedSpan = span;
+    StatisticsDescription = lines.join(QStringLiteral("; "));
+    // The cursor's readout, once given, is not repeated as its reading grows older.
+    if (!Plot->CursorReading())
+        DescribePlot();
+}
+
+// Both channels share the axis: it fits the lowest and the highest of either.
+void TTrendWindow::FitToSignal(const TTrendStatistics &statistics) {
+    bool any = false;
+    std::uint32_t minimum = 0;
+    std::uint32_t maximum = 0;
+    for (const TChannelStatistics &channel : statistics) {
+        if (channel.readings == 0)
+            continue;
+        minimum = any ? std::min(minimum, channel.minimum) : channel.minimum;
+        maximum = any ? std::max(maximum, channel.maximum) : channel.maximum;
+        any = true;
+    }
+    if (any) // without readings the axis stays as it is
+        Plot->SetVoltRange(NextFittedRange(Plot->ShownVoltRange(), minimum, maximum));
+}
+
+void TTrendWindow::DescribePlot() {
+    const QString readout = Plot->CursorText();
+    const QString description = readout.isEmpty() ? StatisticsDescription : readout;
     // A screen reader hears of a new description each time it is set: only when it differs.
-    const QString description = lines.join(QStringLiteral("; "));
     if (Plot->accessibleDescription() != description)
         Plot->setAccessibleDescription(description);
-    if (IdleRefresh && isVisible())
-        IdleRefresh->start(); // restarted by every refresh: it fires only while readings pause
+}
+
+void TTrendWindow::SetScale(TTrendScale scale) {
+    Scale = scale;
+    (scale == TTrendScale::FullRange ? Actions.FullRange : Actions.FitToSignal)->setChecked(true);
+    if (scale == TTrendScale::FullRange)
+        Plot->SetVoltRange(FullVoltRange);
+    else
+        ShowWhatIsShown(); // paused too: the axis fits what the plot holds
+}
+
+void TTrendWindow::SetSpan(TTrendSpan span) {
+    Actions.Spans[static_cast<std::size_t>(span)]->setChecked(true);
+    if (span == Plot->ShownSpan())
+        return;
+    Plot->SetSpan(span);
+    // Paused, the plot shows the new span up to the same moment, and the statistics follow.
+    ShowWhatIsShown();
 }
 
 void TTrendWindow::keyPressEvent(QKeyEvent *event) {
@@ -97,6 +179,39 @@ void TTrendWindow::showEvent(QShowEvent *event) {
 
 void TTrendWindow::hideEvent(QHideEvent *event) {
     QWidget::hideEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         IdleRefresh->stop();
+        SetPaused(false); // opened again, it shows now
+    }
+}
+
+void TTrendWindow::SetPaused(bool paused) {
+    Actions.Pause->setChecked(paused);
+    if (paused == Paused)
+        return;
+    Paused = paused;
+    Plot->SetHeld(paused);
+    setWindowTitle(paused ? Caption + QStringLiteral(" \u2014 Paused") : Caption);
+    if (!paused)
+        Refresh(); // jumps to now
+}
+
+void TTrendWindow::SavePicture() {
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save Picture"),
+        ProposedFilePath(QStringLiteral("adcview-trend"), QStringLiteral("png")),
+        QStringLiteral("PNG images (*.png);;PDF documents (*.pdf)"));
+    if (!chosen.isEmpty())
+        SavePictureTo(chosen);
+}
+
+bool TTrendWindow::SavePictureTo(const QString &path) {
+    QString reason;
+    if (SavePlotPicture(*Plot, path, &reason))
+        return true;
+    QMessageBox::warning(
+        this, QStringLiteral("Cannot Save Picture"),
+        QStringLiteral("Cannot save the picture to the file\n%1\n\n%2\n\nNothing is saved.")
+            .arg(NativePath(path), ReasonSentence(reason)));
+    return false;
 }

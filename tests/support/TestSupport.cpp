@@ -9,8 +9,11 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -158,4 +161,26 @@ void ScriptSlot(int slot, std::uint32_t productId, const std::string &name) {
     answer.name = name;
     Korvex().devices[static_cast<std::uint32_t>(slot)] = answer;
     Korvex().deviceMask |= 1u << slot;
+}
+
+int PixelsUnlikeAFreshDrawing(QWidget *widget, const QString &name) {
+    const QWidget *window = widget->window();
+    const QPoint origin = widget->mapTo(window, QPoint(0, 0));
+    const QImage shown =
+        widget->screen()
+            ->grabWindow(window->winId(), origin.x(), origin.y(), widget->width(), widget->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != fresh.size())
+        return shown.width() * shown.height() + 1;
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+    if (differing != 0) {
+        shown.save(name + QStringLiteral("-shown.png"));
+        fresh.save(name + QStringLiteral("-fresh.png"));
+    }
+    return differing;
 }

@@ -35,6 +35,11 @@ class BeepCounter {
     int count() const;
 };
 
+// The pixels in which what `widget` shows on the screen differs from a fresh drawing of it (for
+// a widget that draws only strips of itself); with any, both pictures are saved as
+// NAME-shown.png and NAME-fresh.png in the working folder.
+int PixelsUnlikeAFreshDrawing(QWidget *widget, const QString &name);
+
 // Scripts the automatic index's query.
 void ScriptAutoDevice(std::uint32_t result, std::uint32_t productId);
 // Scripts a present device at a slot and adds it to the mask.

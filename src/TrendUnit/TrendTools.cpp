@@ -1,0 +1,100 @@
+#include "TrendTools.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QKeySequence>
+#include <QToolBar>
+#include <QWidget>
+
+namespace {
+// An action's text without its mnemonic and ellipsis: what a tooltip or screen reader says.
+QString PlainText(const QString &text) {
+    return QString(text).remove(QLatin1Char('&')).remove(QChar(0x2026));
+}
+
+QAction *MakeAction(QWidget *window, const QString &text, const QString &shortText,
+                    const QList<QKeySequence> &shortcuts, bool checkable) {
+    auto *action = new QAction(text, window);
+    action->setIconText(shortText);
+    action->setShortcuts(shortcuts);
+    action->setCheckable(checkable);
+    QString tip = PlainText(text);
+    if (!shortcuts.isEmpty())
+        tip += QStringLiteral(" (") + shortcuts.first().toString(QKeySequence::NativeText) +
+               QLatin1Char(')');
+    action->setToolTip(tip);
+    return action;
+}
+
+QAction *Separator(QWidget *window) {
+    auto *separator = new QAction(window);
+    separator->setSeparator(true);
+    return separator;
+}
+} // namespace
+
+TTrendActions MakeTrendActions(QWidget *window, QWidget *plot) {
+    using Keys = QList<QKeySequence>;
+    TTrendActions actions;
+    actions.FullRange =
+        MakeAction(window, QStringLiteral("&Full Range"), QStringLiteral("Full range"),
+                   Keys{QKeySequence(Qt::CTRL | Qt::Key_R)}, true);
+    actions.FitToSignal =
+        MakeAction(window, QStringLiteral("Fit to &Signal"), QStringLiteral("Fit to signal"),
+                   Keys{QKeySequence(Qt::CTRL | Qt::Key_F)}, true);
+    auto *scales = new QActionGroup(window);
+    scales->addAction(actions.FullRange);
+    scales->addAction(actions.FitToSignal);
+    actions.FullRange->setChecked(true);
+
+    actions.Spans = {MakeAction(window, QStringLiteral("Last &10 Seconds"), QStringLiteral("10 s"),
+                                Keys{QKeySequence(Qt::CTRL | Qt::Key_1)}, true),
+                     MakeAction(window, QStringLiteral("Last &Minute"), QStringLiteral("1 min"),
+                                Keys{QKeySequence(Qt::CTRL | Qt::Key_2)}, true),
+                     MakeAction(window, QStringLiteral("Last 10 M&inutes"),
+                                QStringLiteral("10 min"), Keys{QKeySequence(Qt::CTRL | Qt::Key_3)},
+                                true)};
+    auto *spans = new QActionGroup(window);
+    for (QAction *span : actions.Spans)
+        spans->addAction(span);
+    actions.Spans[1]->setChecked(true);
+
+    actions.Pause =
+        MakeAction(window, QStringLiteral("&Pause"), QStringLiteral("Pause"),
+                   Keys{QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::Key_Pause)}, true);
+    actions.SavePicture =
+        MakeAction(window, QStringLiteral("Save Pi&cture\u2026"), QStringLiteral("Save\u2026"),
+                   Keys{QKeySequence(Qt::CTRL | Qt::Key_S)}, false);
+    actions.ShowTools = MakeAction(window, QStringLiteral("Show &Tools"), QStringLiteral("Tools"),
+                                   Keys{QKeySequence(Qt::CTRL | Qt::Key_T)}, true);
+
+    plot->setContextMenuPolicy(Qt::ActionsContextMenu);
+    plot->addActions({actions.FullRange, actions.FitToSignal, Separator(window)});
+    plot->addActions({actions.Spans[0], actions.Spans[1], actions.Spans[2], Separator(window)});
+    plot->addActions({actions.Pause, actions.SavePicture, Separator(window), actions.ShowTools});
+    return actions;
+}
+
+QToolBar *MakeTrendToolRow(const TTrendActions &actions, QWidget *parent) {
+    auto *row = new QToolBar(parent);
+    row->setObjectName(QStringLiteral("TrendTools"));
+    row->setAccessibleName(QStringLiteral("Trend tools"));
+    row->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    row->setFloatable(false);
+    row->setMovable(false);
+    const QList<QAction *> tools{actions.FullRange, actions.FitToSignal, nullptr,
+                                 actions.Spans[0],  actions.Spans[1],    actions.Spans[2],
+                                 nullptr,           actions.Pause,       actions.SavePicture};
+    for (QAction *action : tools) {
+        if (!action) {
+            row->addSeparator();
+            continue;
+        }
+        row->addAction(action);
+        // The button shows the short text; a screen reader says the whole.
+        if (QWidget *button = row->widgetForAction(action))
+            button->setAccessibleName(PlainText(action->text()));
+    }
+    row->hide();
+    return row;
+}

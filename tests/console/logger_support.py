@@ -27,15 +27,25 @@ def environment(simulator=ONE_DEVICE, **extra):
     return env
 
 
+def wrapped_environment(simulator, prefix, extra):
+    """The environment for the program under a wrapper. In a sanitizer build, LeakSanitizer
+    cannot run under ptrace (strace), and faketime's preloaded library comes before the
+    sanitizer's runtime: both are told so, the rest of the sanitizer's checks stay on."""
+    env = environment(simulator, **extra)
+    if prefix and "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":detect_leaks=0:verify_asan_link_order=0"
+    return env
+
+
 def run(arguments, simulator=ONE_DEVICE, timeout=30, prefix=(), **extra):
     return subprocess.run([*prefix, PROGRAM, *arguments], capture_output=True, text=True,
-                          timeout=timeout, env=environment(simulator, **extra))
+                          timeout=timeout, env=wrapped_environment(simulator, prefix, extra))
 
 
 def start(arguments, simulator=ONE_DEVICE, prefix=(), **extra):
     return subprocess.Popen([*prefix, PROGRAM, *arguments], stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True,
-                            env=environment(simulator, **extra))
+                            env=wrapped_environment(simulator, prefix, extra))
 
 
 def read_rows(path):

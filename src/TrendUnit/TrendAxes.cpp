@@ -1,23 +1,12 @@
 #include "TrendAxes.h"
 
+#include "TrendSpan.h"
 #include "core/Volts.h"
 
 #include <array>
 
 std::vector<int> TimeMarkSeconds(double length, double minimumSpacing) {
-    constexpr std::array<int, 8> Steps{1, 2, 5, 10, 15, 20, 30, 60};
-    const double pixelsPerSecond = length / TrendSpanSeconds;
-    int step = Steps.back();
-    for (const int candidate : Steps) {
-        if (candidate * pixelsPerSecond >= minimumSpacing) {
-            step = candidate;
-            break;
-        }
-    }
-    std::vector<int> marks;
-    for (int seconds = 0; seconds <= TrendSpanSeconds; seconds += step)
-        marks.push_back(seconds);
-    return marks;
+    return SpanTimeMarkSeconds(TrendSpanSeconds, length, minimumSpacing);
 }
 
 QString TimeMarkText(int secondsBack) {

@@ -146,7 +146,6 @@ int TRun::Finish(int status) {
     QString reason;
     if (!recorder.Finish(&reason) && status == ExitDone)
         status = WriteFailed(reason);
-    StopRequestsAnswered();
     return status;
 }
 
@@ -213,5 +212,7 @@ int TRun::Run(const QString &deviceText) {
 int RunLog(const TLogOptions &options, TDeviceIndex device, const QString &deviceText,
            TLogReport &report) {
     TRun run(options, device, report);
-    return run.Run(deviceText);
+    const int status = run.Run(deviceText);
+    StopRequestsAnswered(status);
+    return status;
 }

@@ -18,6 +18,7 @@ TRequest WaitForRequest(std::int64_t deadlineNs);
 // The name of the request that stopped the run, for the stop line ("SIGTERM", "Ctrl+C").
 const char *StopRequestName();
 
-// The run has closed its file: a system event that ends the process once it is answered (the
-// console's closing, logoff, shutdown on Windows) may now be answered.
-void StopRequestsAnswered();
+// The run is over: its file is closed and its last line written. A system event that ends the
+// process as soon as it is answered (the console's closing, logoff, shutdown on Windows) ends it
+// now, with the run's exit status.
+void StopRequestsAnswered(int exitStatus);

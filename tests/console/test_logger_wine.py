@@ -1,14 +1,20 @@
 #!/usr/bin/python3
 """adcview-log.exe under Wine with the simulated korvex.dll beside it: rows, --list, a bad option's
-message and status, and Ctrl+C as a clean stop.
+message and status, and Ctrl+C, Ctrl+Break, the console's closing, logoff and shutdown as clean
+stops.
 
-Usage: test_logger_wine.py --program ADCVIEW_LOG_EXE [unittest options]
+Usage: test_logger_wine.py --program ADCVIEW_LOG_EXE --console-event CONSOLE_EVENT_EXE
+                           [unittest options]
 Paths are given as Unix paths: Wine's current drive (Z:) is the root, so the program reads them
 as they are.
 """
 
+import argparse
 import os
+import re
 import signal
+import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -16,6 +22,7 @@ import logger_support as support
 from logger_support import check_scans, read_rows, wait_for_rows
 
 WINE = ["wine"]
+CONSOLE_EVENT = None  # set from --console-event
 
 
 class UnderWine(unittest.TestCase):
@@ -57,6 +64,37 @@ class UnderWine(unittest.TestCase):
         self.assertIn("stopped by Ctrl+C", err)
         check_scans(self, read_rows(path))
 
+    def test_console_events_are_clean_stops(self):
+        """Wine sends none of these itself (closing its console window ends the program outright,
+        and Ctrl+Break never arrives): console_event delivers each as Windows does and, for the
+        last three, ends the program as Windows does once the handler returns."""
+        for event, name in [("break", "Ctrl+Break"), ("close", "the console's closing"),
+                            ("logoff", "logoff"), ("shutdown", "shutdown")]:
+            with self.subTest(event=event):
+                path = os.path.join(self.folder, event + ".csv")
+                process = support.start(["--interval", "20ms", "-o", path], prefix=WINE,
+                                        WINEDEBUG="-all")
+                try:
+                    wait_for_rows(path, 10, timeout=60)
+                    sent = subprocess.run([*WINE, CONSOLE_EVENT, event, "adcview-log.exe"],
+                                          capture_output=True, text=True, timeout=60,
+                                          env=dict(os.environ, WINEDEBUG="-all"))
+                    _, err = process.communicate(timeout=60)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.communicate()
+                self.assertEqual(sent.returncode, 0, sent.stderr)
+                self.assertEqual(process.returncode, 0, err)
+                self.assertRegex(err.strip().splitlines()[-1],
+                                 r"^adcview-log: stopped by %s; \d+ rows written, 0 failed "
+                                 r"scans$" % re.escape(name))
+                check_scans(self, read_rows(path))
+
 
 if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--console-event", required=True)
+    known, sys.argv[1:] = parser.parse_known_args()
+    CONSOLE_EVENT = known.console_event
     support.main()

@@ -77,4 +77,4 @@ const char *StopRequestName() {
     }
 }
 
-void StopRequestsAnswered() {}
+void StopRequestsAnswered(int) {}

@@ -7,8 +7,13 @@
 namespace {
 std::atomic<DWORD> stopEvent{~DWORD(0)}; // the console event that asked to stop; none yet
 HANDLE wakeUp = nullptr;                 // set when a request comes, to end a wait at once
-HANDLE stopped = nullptr; // set by the run when its file is closed, for the events that end
-                          // the process as soon as their handler returns
+HANDLE runOver = nullptr; // set when the run has closed its file and said its last line
+std::atomic<int> runStatus{0};
+
+// Closing the console, logoff and shutdown end the process as soon as their handler returns,
+// with a status of the system's choosing; the system waits 5 s (closing) or 20 s (logoff,
+// shutdown) before it ends the process anyway.
+constexpr DWORD RunOverWaitMs = 20'000;
 
 std::int64_t SteadyNowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -21,18 +26,19 @@ BOOL WINAPI ConsoleEvent(DWORD event) {
     DWORD none = ~DWORD(0);
     stopEvent.compare_exchange_strong(none, event);
     SetEvent(wakeUp);
-    // Closing the console, logoff and shutdown end the process when the handler returns: the
-    // run gets the time to finish its row and close its file first (the system allows some
-    // seconds).
-    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
-        WaitForSingleObject(stopped, 4000);
+    if (event != CTRL_CLOSE_EVENT && event != CTRL_LOGOFF_EVENT && event != CTRL_SHUTDOWN_EVENT)
+        return TRUE;
+    // Returning would end the process at once, maybe in the middle of a row or before the file
+    // is synced: the run finishes first, and the process ends here with the run's own status.
+    if (WaitForSingleObject(runOver, RunOverWaitMs) == WAIT_OBJECT_0)
+        ExitProcess(static_cast<UINT>(runStatus.load()));
     return TRUE;
 }
 } // namespace
 
 void CatchStopRequests() {
     wakeUp = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    stopped = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    runOver = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(ConsoleEvent, TRUE);
 }
 
@@ -65,7 +71,8 @@ const char *StopRequestName() {
     }
 }
 
-void StopRequestsAnswered() {
-    if (stopped)
-        SetEvent(stopped);
+void StopRequestsAnswered(int exitStatus) {
+    runStatus = exitStatus;
+    if (runOver)
+        SetEvent(runOver);
 }

@@ -79,10 +79,14 @@ int TRun::Open(const QString &name, TRecorder::Opening opening) {
 }
 
 int TRun::WriteFailed(const QString &reason) {
-    report.Line(
-        QStringLiteral("cannot write %1: %2; the %3 rows before are kept")
-            .arg(options.ToStandardOutput() ? QStringLiteral("standard output") : fileName, reason)
-            .arg(rows));
+    // Rows that went into a pipe are the reader's; a file keeps them.
+    report.Line(options.ToStandardOutput()
+                    ? QStringLiteral("cannot write standard output: %1; %2 rows written before")
+                          .arg(reason)
+                          .arg(rows)
+                    : QStringLiteral("cannot write %1: %2; the %3 rows before are kept")
+                          .arg(fileName, reason)
+                          .arg(rows));
     return ExitWriteFailed;
 }
 

@@ -23,6 +23,7 @@ void Print(const QString &text) {
 
 int main(int argc, char *argv[]) {
     const QStringList arguments = CommandLineArguments(argc, argv);
+    TakeClosedPipesAsWriteErrors();
 
     TLogReport report(StandardErrorIsTerminal());
     const TOptionsParse parse = ParseLogOptions(arguments);

@@ -55,9 +55,12 @@ bool TRecordFile::WriteLine(const QByteArray &line, QString *reason) {
             return true;
         }
     }
-    *reason = file.errorString();
-    if (file.error() == QFileDevice::NoError)
+    if (WriteFoundNoReader(file.handle()))
+        *reason = QStringLiteral("the program reading it has ended (a closed pipe)");
+    else if (file.error() == QFileDevice::NoError)
         *reason = QStringLiteral("the system accepted only part of a line");
+    else
+        *reason = file.errorString();
     // Whatever part of the line reached the file goes again. A device cannot be cut; it has
     // kept nothing of a failed write either.
     if (file.size() > wholeLinesEnd)

@@ -4,6 +4,7 @@ reading what it wrote."""
 import argparse
 import csv
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -71,6 +72,31 @@ def wait_for_rows(path, count, timeout=20.0):
             pass
         time.sleep(0.02)
     raise AssertionError("%s did not reach %d rows" % (path, count))
+
+
+def read_then_close(process, count, timeout=60):
+    """Reads count lines of the program's standard output, then goes away as `head` does: the
+    lines read, the program's status and its standard error."""
+    lines = [process.stdout.readline() for _ in range(count)]
+    process.stdout.close()
+    err = process.stderr.read()
+    process.wait(timeout=timeout)
+    process.stderr.close()
+    return lines, process.returncode, err
+
+
+def check_reader_gone(testcase, lines, status, err):
+    """The rows read are whole; the program said once why it stopped and how many rows it wrote,
+    and ended with the write-failed status (not killed by the closed pipe)."""
+    testcase.assertEqual(status, 74, err)
+    rows = list(csv.reader(lines))
+    testcase.assertEqual(rows[0], HEADER)
+    check_scans(testcase, rows[1:])
+    last = err.strip().splitlines()[-1]
+    found = re.fullmatch(r"adcview-log: cannot write standard output: the program reading it has "
+                         r"ended \(a closed pipe\); (\d+) rows written before", last)
+    testcase.assertTrue(found, last)
+    testcase.assertGreaterEqual(int(found.group(1)), len(rows) - 1)
 
 
 def stop(process, how=signal.SIGTERM, timeout=20):

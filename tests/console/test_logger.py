@@ -90,6 +90,10 @@ class Rows(Folder):
         process.stderr.close()
         process.stdout.close()
 
+    def test_a_reader_that_goes_away_ends_the_run_with_one_line(self):
+        process = start(["--interval", "10ms", "-o", "-"])
+        support.check_reader_gone(self, *support.read_then_close(process, 3))
+
 
 # Slots 0 and 5 hold a compatible product, 2 another one, 4 one that does not answer.
 SLOTS = "slot0=0x8070:Bench ADC;slot2=0x1234:Scope;slot5=0x8037:Rig ADC;auto=2"

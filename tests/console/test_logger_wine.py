@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """adcview-log.exe under Wine with the simulated korvex.dll beside it: rows, --list, a bad option's
-message and status, and Ctrl+C, Ctrl+Break, the console's closing, logoff and shutdown as clean
-stops.
+message and status, a reader of standard output that goes away, and Ctrl+C, Ctrl+Break, the
+console's closing, logoff and shutdown as clean stops.
 
 Usage: test_logger_wine.py --program ADCVIEW_LOG_EXE --console-event CONSOLE_EVENT_EXE
                            [unittest options]
@@ -63,6 +63,10 @@ class UnderWine(unittest.TestCase):
         self.assertEqual(status, 0, err)
         self.assertIn("stopped by Ctrl+C", err)
         check_scans(self, read_rows(path))
+
+    def test_a_reader_that_goes_away_ends_the_run_with_one_line(self):
+        process = support.start(["--interval", "20ms", "-o", "-"], prefix=WINE, WINEDEBUG="-all")
+        support.check_reader_gone(self, *support.read_then_close(process, 3))
 
     def test_console_events_are_clean_stops(self):
         """Wine sends none of these itself (closing its console window ends the program outright,

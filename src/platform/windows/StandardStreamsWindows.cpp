@@ -16,3 +16,14 @@ bool StandardErrorIsTerminal() {
 void UseStandardOutputForBytes() {
     _setmode(StandardOutputHandle, _O_BINARY);
 }
+
+// Windows has no signal for it: the write fails.
+void TakeClosedPipesAsWriteErrors() {}
+
+// The C runtime reports a closed pipe as a mere invalid argument; the system's own error tells
+// (Windows says the pipe is being closed, Wine that nobody is at its other end).
+bool WriteFoundNoReader(int) {
+    const DWORD error = GetLastError();
+    return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+           error == ERROR_PIPE_NOT_CONNECTED;
+}

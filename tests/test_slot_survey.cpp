@@ -18,6 +18,7 @@ class SlotSurveyTest : public QObject {
     void queryAsksForEverythingButTheFurtherOutputs();
     void presence_data();
     void presence();
+    void surveyAsksOnceThenEachPresentSlotInTurn();
 };
 
 void SlotSurveyTest::rowText_data() {
@@ -110,6 +111,32 @@ void SlotSurveyTest::presence() {
         if (SlotPresent(mask, slot))
             found += QString::number(slot);
     QCOMPARE(found, present);
+}
+
+// Bits above slot 7 name no slot; slot 2 does not answer; the others are absent.
+void SlotSurveyTest::surveyAsksOnceThenEachPresentSlotInTurn() {
+    ScriptSlot(5, 0x1234, "Other");
+    ScriptSlot(0, 0x8070, "Bench");
+    ScriptSlot(2, 0x8037, "Ghost");
+    Korvex().devices[2].result = 7;
+    Korvex().deviceMask |= 0xFFFFFF00u;
+
+    const TSlotSurvey survey = SurveySlots();
+
+    QStringList rows;
+    for (int slot = 0; slot < DeviceSlotCount; ++slot)
+        rows << SlotRowText(slot, survey[static_cast<std::size_t>(slot)]);
+    QCOMPARE(rows,
+             QStringList({"0: Bench", "1: <no device at this index>",
+                          "2: <device did not answer: error 7>", "3: <no device at this index>",
+                          "4: <no device at this index>", "5: Other <not for this sample>",
+                          "6: <no device at this index>", "7: <no device at this index>"}));
+    QString calls;
+    for (const KorvexCall &call : Korvex().calls)
+        calls += call.kind == KorvexCall::Kind::GetDevices
+                     ? QStringLiteral("devices ")
+                     : QStringLiteral("query %1 ").arg(call.deviceIndex);
+    QCOMPARE(calls, QStringLiteral("devices query 0 query 2 query 5 "));
 }
 
 QTEST_MAIN(SlotSurveyTest)

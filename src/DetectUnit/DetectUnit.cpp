@@ -56,17 +56,11 @@ void TDetectForm::FormCreate(QObject *) {
 void TDetectForm::DetectButtonClick(QObject *) {
     DeviceList->clear();
     bool anyCompatible = false;
-    const std::uint32_t deviceMask = GetDevices();
+    const TSlotSurvey survey = SurveySlots();
     for (int slot = 0; slot < DeviceSlotCount; ++slot) {
-        DeviceCompatible[slot] = false;
-        SlotFinding finding;
-        if (SlotPresent(deviceMask, slot)) {
-            finding = QuerySlot(slot);
-            if (SlotIsCompatible(finding)) {
-                DeviceCompatible[slot] = true;
-                anyCompatible = true;
-            }
-        }
+        const SlotFinding &finding = survey[static_cast<std::size_t>(slot)];
+        DeviceCompatible[slot] = SlotIsCompatible(finding);
+        anyCompatible = anyCompatible || DeviceCompatible[slot];
         DeviceList->addItem(SlotRowText(slot, finding));
     }
     StatusMemo->setPlainText(QString::fromLatin1(anyCompatible ? SelectText : NoneFoundText));

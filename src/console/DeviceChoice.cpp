@@ -40,13 +40,9 @@ TDeviceChoice ChooseDevice(const std::optional<int> &slot) {
 
 QStringList DeviceListLines() {
     QStringList lines;
-    const std::uint32_t deviceMask = GetDevices();
-    for (int slot = 0; slot < DeviceSlotCount; ++slot) {
-        SlotFinding finding;
-        if (SlotPresent(deviceMask, slot))
-            finding = QuerySlot(slot);
-        lines << SlotRowText(slot, finding);
-    }
+    const TSlotSurvey survey = SurveySlots();
+    for (int slot = 0; slot < DeviceSlotCount; ++slot)
+        lines << SlotRowText(slot, survey[static_cast<std::size_t>(slot)]);
     lines << QStringLiteral("automatic device: ") + AutomaticDeviceText();
     return lines;
 }

@@ -30,6 +30,15 @@ SlotFinding QueryDevice(TDeviceIndex device) {
     return finding;
 }
 
+TSlotSurvey SurveySlots() {
+    TSlotSurvey survey;
+    const std::uint32_t deviceMask = GetDevices();
+    for (int slot = 0; slot < DeviceSlotCount; ++slot)
+        if (SlotPresent(deviceMask, slot))
+            survey[static_cast<std::size_t>(slot)] = QuerySlot(slot);
+    return survey;
+}
+
 bool SlotIsCompatible(const SlotFinding &finding) {
     return finding.kind == SlotFinding::Kind::Device && IsCompatibleProduct(finding.productId);
 }

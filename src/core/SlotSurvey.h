@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
 
 struct SlotFinding {
@@ -22,6 +23,11 @@ bool SlotPresent(std::uint32_t deviceMask, int slot);
 SlotFinding QuerySlot(int slot);
 // The same for any device index (the automatic one too).
 SlotFinding QueryDevice(TDeviceIndex device);
+
+// What the eight slots hold, by slot: the library asked once for the slots present, then about
+// each present slot in turn; an absent slot holds no device.
+using TSlotSurvey = std::array<SlotFinding, DeviceSlotCount>;
+TSlotSurvey SurveySlots();
 
 bool SlotIsCompatible(const SlotFinding &finding);
 

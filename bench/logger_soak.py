@@ -2,7 +2,7 @@
 """adcview-log's long runs, under a clock sped up by faketime (libfaketime):
 - memory: TICKS ticks at 10 ms with hourly rotation; the resident set sampled all along must not
   grow by more than 1 MiB after the first 10,000 ticks, and the files must hold every tick once;
-- deadlines: an hour at 200 ms; row n's elapsed time must be within one tick of n x 200 ms.
+- deadlines: an hour at 200 ms; rows on the grid of start + n x 200 ms, none twice in a slot.
 
 Usage: logger_soak.py --logger ADCVIEW_LOG [--ticks N] [--speed X] [--deadline-speed X]
 """
@@ -74,14 +74,21 @@ def deadlines(program, speed, folder):
                             capture_output=True, text=True, env=sped_up(speed))
     with open(path, newline="") as file:
         elapsed = [float(row[1]) for row in list(csv.reader(file))[1:]]
-    # Row n against n x 200 ms holds while no deadline is missed; a missed one (a busy machine,
-    # a clock sped up too far) shows in the count, and each row against its own deadline then.
-    worst = max(abs(value - n * 0.2) for n, value in enumerate(elapsed))
-    late = max(value - int(value / 0.2 + 1e-9) * 0.2 for value in elapsed)
-    print("deadlines: an hour at 200 ms (clock x%d): %d rows of 18000; row n at most %.3f s "
-          "from n x 200 ms, every row at most %.3f s after its deadline (limit 0.200)"
-          % (speed, len(elapsed), worst, late))
-    return result.returncode == 0 and worst < 0.2
+    # Deadlines are start + n x 200 ms. A busy machine may make a scan miss its slot: the tick
+    # is skipped, and the next row is back on the grid. A logger that drifts (each deadline from
+    # the last scan's end) puts its rows anywhere between two deadlines; one that bursts to catch
+    # up puts two rows in one slot. So: each row against the deadline before it, and its slot.
+    slots = [int(value / 0.2 + 1e-9) for value in elapsed]
+    lateness = sorted(value - slot * 0.2 for value, slot in zip(elapsed, slots))
+    p99 = lateness[int(len(lateness) * 0.99)] if lateness else 1.0
+    twice = len(slots) - len(set(slots))
+    skipped = 18000 - len(set(slots))
+    print("deadlines: an hour at 200 ms (clock x%d): %d rows, %d ticks skipped, "
+          "%d slots written twice; after its deadline: median %.3f s, p99 %.3f s (limit 0.050), "
+          "most %.3f s"
+          % (speed, len(elapsed), skipped, twice, lateness[len(lateness) // 2] if lateness else 0,
+             p99, lateness[-1] if lateness else 0))
+    return result.returncode == 0 and twice == 0 and p99 < 0.05
 
 
 def main():

@@ -52,6 +52,10 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/org.adcview.adcview.metainfo.xml
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/systemd/adcview-log.service
               ${CMAKE_CURRENT_LIST_DIR}/systemd/adcview-log.env
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# Its metrics for a Prometheus server (Linux only): a scrape configuration and alert rules.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/prometheus/adcview-scrape.yml
+              ${CMAKE_CURRENT_LIST_DIR}/prometheus/adcview-rules.yml
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # glibc checks a read or poll whose buffer size the compiler sees when compiling it, and leaves
 # a plain call: adcview-log's only such calls are of that kind (see tests/desktop/test_deb_lint.py).

@@ -26,6 +26,8 @@ EXPECTED_FILES = [
     "bin/adcview-log",
     "share/doc/adcview/examples/adcview-log.service",
     "share/doc/adcview/examples/adcview-log.env",
+    "share/doc/adcview/examples/adcview-scrape.yml",
+    "share/doc/adcview/examples/adcview-rules.yml",
     "share/applications/adcview.desktop",
     "share/icons/hicolor/32x32/apps/adcview.png",
     "share/icons/hicolor/64x64/apps/adcview.png",

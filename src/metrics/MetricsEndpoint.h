@@ -17,6 +17,8 @@ class TMetricsEndpoint final : public QAbstractHttpServer {
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
   private:
+    void Respond(const QHttpServerRequest &request, QTcpSocket *socket);
+
     const TMetricsState &state;
     TGuardedTcpServer &guard;
 };

@@ -9,13 +9,13 @@ Usage: test_metrics.py --program ADCVIEW_LOG --examples PACKAGING_PROMETHEUS_DIR
 import argparse
 import json
 import os
+import select
 import shutil
 import signal
 import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 import urllib.parse
@@ -49,9 +49,17 @@ class Logger(unittest.TestCase):
         wait_for_endpoint(self.port, self.process)
 
     def end_logger(self):
-        if self.process.poll() is None:
+        """Stops a logger the test left running: a clean stop still (and, in a sanitizer
+        build, nothing the sanitizers found on the way out)."""
+        if self.process.poll() is not None:
+            return
+        try:
+            status, _, err = stop(self.process)
+        except subprocess.TimeoutExpired:
             self.process.kill()
-        self.process.communicate(timeout=20)
+            self.process.communicate(timeout=20)
+            raise
+        self.assertEqual(status, 0, err)
 
     def stop_logger(self):
         status, _, err = stop(self.process)
@@ -96,8 +104,9 @@ class Page(Logger):
 
     def test_head_has_the_headers_and_no_body(self):
         _, get_headers, page = request(self.port)
-        # A raw socket: what comes after the headers, exactly.
-        with socket.create_connection(("127.0.0.1", self.port), timeout=5) as raw:
+        # A raw socket: what comes after the headers, exactly; closed by the logger as asked,
+        # well before a request's deadline would.
+        with socket.create_connection(("127.0.0.1", self.port), timeout=2) as raw:
             raw.sendall(b"HEAD /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
             answer = receive_all(raw)
         head, _, body = answer.partition(b"\r\n\r\n")
@@ -246,16 +255,20 @@ class HostileClients(Logger):
         try:
             for _ in range(300):
                 sockets.append(socket.create_connection(("127.0.0.1", self.port), timeout=5))
-            # Beyond the bound, the connections are closed as they arrive.
-            closed = 0
-            for sock in sockets[100:]:
-                sock.settimeout(2)
-                try:
-                    closed += sock.recv(1) == b""
-                except ConnectionResetError:
-                    closed += 1
-            self.assertGreaterEqual(closed, 200)
-            # Meanwhile another client is refused too, and answered once they are gone.
+            # Beyond the bound, the connections are closed as they are taken: at least those
+            # past the first hundred, within a few seconds (well before a request's deadline).
+            open_ones = set(sockets[100:])
+            deadline = time.monotonic() + REQUEST_DEADLINE_S - 1
+            while open_ones and time.monotonic() < deadline:
+                readable, _, _ = select.select(list(open_ones), [], [], 0.2)
+                for sock in readable:
+                    try:
+                        ended = sock.recv(1) == b""
+                    except ConnectionResetError:
+                        ended = True
+                    if ended:
+                        open_ones.discard(sock)
+            self.assertEqual(len(open_ones), 0, "connections beyond the bound left open")
         finally:
             for sock in sockets:
                 sock.close()

@@ -4,9 +4,9 @@ one scrape a second, and the ticks' lateness under a client scraping as fast as 
 
 Usage: metrics_bench.py --logger ADCVIEW_LOG [--seconds S]
 Runs with the simulated library on loopback. CPU and memory as logger_bench.py measures them, at
-200 ms over S seconds. Lateness is each row's elapsed time past its deadline (tick n at n times
-the interval), at 10 ms over S seconds; the rows hold whole milliseconds, so a figure is the
-lateness rounded down to a millisecond.
+200 ms over S seconds. Lateness is each row's elapsed time past the last deadline (tick n at n
+times the interval) at or before it, at 10 ms over S seconds, with the deadlines missed counted
+apart; the rows hold whole milliseconds, so a figure is the lateness rounded down to one.
 """
 
 import argparse
@@ -52,7 +52,8 @@ def wait_for(port):
 
 
 class Scraper(threading.Thread):
-    """Scrapes every `pause` seconds (0: as fast as it can) until stopped."""
+    """Scrapes every `pause` seconds (0: as fast as it can) until stopped, over one kept-alive
+    connection as a Prometheus server does (a new one when it is closed)."""
 
     def __init__(self, port, pause):
         super().__init__(daemon=True)
@@ -60,10 +61,18 @@ class Scraper(threading.Thread):
         self.stopping = threading.Event()
 
     def run(self):
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5)
         while not self.stopping.is_set():
-            self.scrapes += scrape(self.port)
+            try:
+                connection.request("GET", "/metrics")
+                response = connection.getresponse()
+                response.read()
+                self.scrapes += response.status == 200
+            except (OSError, http.client.HTTPException):
+                connection.close()
             if self.pause:
                 self.stopping.wait(self.pause)
+        connection.close()
 
 
 def run_logger(program, folder, name, interval_ms, seconds, metrics, pause, env):
@@ -97,10 +106,14 @@ def run_logger(program, folder, name, interval_ms, seconds, metrics, pause, env)
         process.wait(timeout=10)
     with open(path, newline="", encoding="utf-8") as file:
         rows = list(csv.reader(file))[1:]
-    lateness = sorted(round(float(row[1]) * 1000) - tick * interval_ms
-                      for tick, row in enumerate(rows))
+    # A tick is late against the last deadline at or before it; deadlines it ran past are
+    # counted apart, as missed.
+    elapsed = [round(float(row[1]) * 1000) for row in rows]
+    lateness = sorted(ms % interval_ms for ms in elapsed)
+    missed = elapsed[-1] // interval_ms + 1 - len(rows)
     return {"cpu_per_tick_us": cpu / (span * 1000 / interval_ms) * 1e6, "rss": rss,
-            "peak": peak, "scrapes_per_s": scrapes / span, "lateness": lateness}
+            "peak": peak, "scrapes_per_s": scrapes / span, "lateness": lateness,
+            "missed": missed, "ticks": len(rows)}
 
 
 def percentile(values, fraction):
@@ -128,13 +141,14 @@ def main():
           "%+.2f MiB (target: at most 2)"
           % (served["cpu_per_tick_us"] / plain["cpu_per_tick_us"], served["rss"] - plain["rss"]))
     print()
-    print("%-52s %6s %6s %6s %10s" % ("adcview-log at 10 ms, lateness in ms", "p50", "p99",
-                                      "max", "scrapes/s"))
+    print("%-52s %6s %6s %6s %14s %10s" % ("adcview-log at 10 ms, lateness in ms", "p50",
+                                           "p99", "max", "missed/ticks", "scrapes/s"))
     for name, figures in [("without --metrics", quiet),
                           ("--metrics, a client scraping as fast as it can", hammered)]:
         late = figures["lateness"]
-        print("%-52s %6d %6d %6d %10.0f" % (name, percentile(late, 0.5), percentile(late, 0.99),
-                                             late[-1], figures["scrapes_per_s"]))
+        print("%-52s %6d %6d %6d %14s %10.0f" % (
+            name, percentile(late, 0.5), percentile(late, 0.99), late[-1],
+            "%d/%d" % (figures["missed"], figures["ticks"]), figures["scrapes_per_s"]))
     print("p99 lateness under scraping: %+d ms against the run without it (target: within 1)"
           % (percentile(hammered["lateness"], 0.99) - percentile(quiet["lateness"], 0.99)))
 

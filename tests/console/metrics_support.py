@@ -57,7 +57,3 @@ def expected_after(scans, failed_scan=None):
         "sums": [sum(c[channel] for c in counts) for channel in (0, 1)],
         "good": len(good),
     }
-
-
-__all__ = ["free_port", "request", "wait_for_endpoint", "samples", "expected_after",
-           "exact_volts", "simulated_counts"]

@@ -6,15 +6,12 @@ a real Prometheus server scraping the logger every second.
 Usage: test_metrics.py --program ADCVIEW_LOG --examples PACKAGING_PROMETHEUS_DIR [unittest options]
 """
 
-import argparse
 import json
 import os
 import select
 import shutil
-import signal
 import socket
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
@@ -417,15 +414,10 @@ class WithPrometheus(Logger):
         return int(float(values[0][1])), int(float(values[-1][1]))
 
 
-def main():
+def take_examples(arguments):
     global EXAMPLES
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--examples", required=True)
-    arguments, rest = parser.parse_known_args()
     EXAMPLES = arguments.examples
-    sys.argv = [sys.argv[0], *rest]
-    support.main()
 
 
 if __name__ == "__main__":
-    main()
+    support.main(["--examples"], take_examples)

@@ -150,6 +150,15 @@ class Examples(unittest.TestCase):
                 self.assertIn("SUCCESS", check.stdout)
 
 
+class Linking(unittest.TestCase):
+    def test_the_http_server_brings_no_gui_library(self):
+        libraries = subprocess.run(["ldd", support.PROGRAM], capture_output=True, text=True,
+                                   timeout=30, check=True).stdout
+        self.assertIn("libQt6HttpServer", libraries)
+        for gui in ("libQt6Gui", "libQt6Widgets", "libX11", "libEGL", "libGL"):
+            self.assertNotIn(gui, libraries)
+
+
 class ListenFailures(unittest.TestCase):
     def test_an_address_that_cannot_be_listened_on_is_one_line_and_71(self):
         taken = socket.socket()

@@ -127,24 +127,42 @@ class TestMetricsLogic : public QObject {
     void listenAddresses_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("address"); // empty: refused
-        QTest::newRow("port alone: loopback") << "9464" << "127.0.0.1:9464";
-        QTest::newRow("IPv4") << "0.0.0.0:9464" << "0.0.0.0:9464";
-        QTest::newRow("IPv4 host") << "192.168.1.20:1" << "192.168.1.20:1";
-        QTest::newRow("IPv6 loopback") << "[::1]:9464" << "[::1]:9464";
-        QTest::newRow("IPv6 any") << "[::]:65535" << "[::]:65535";
-        QTest::newRow("IPv6 without brackets") << "::1:9464" << "";
-        QTest::newRow("brackets without port") << "[::1]" << "";
-        QTest::newRow("IPv4 in brackets") << "[127.0.0.1]:9464" << "";
-        QTest::newRow("IPv6 scope") << "[fe80::1%eth0]:9464" << "";
-        QTest::newRow("name") << "localhost:9464" << "";
-        QTest::newRow("empty address") << ":9464" << "";
-        QTest::newRow("empty port") << "127.0.0.1:" << "";
-        QTest::newRow("port 0") << "0" << "";
-        QTest::newRow("port too big") << "65536" << "";
-        QTest::newRow("port sign") << "+9464" << "";
-        QTest::newRow("port with space") << "9464 " << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("bad IPv4") << "256.1.1.1:9464" << "";
+        QTest::newRow("port alone: loopback") << "9464"
+                                              << "127.0.0.1:9464";
+        QTest::newRow("IPv4") << "0.0.0.0:9464"
+                              << "0.0.0.0:9464";
+        QTest::newRow("IPv4 host") << "192.168.1.20:1"
+                                   << "192.168.1.20:1";
+        QTest::newRow("IPv6 loopback") << "[::1]:9464"
+                                       << "[::1]:9464";
+        QTest::newRow("IPv6 any") << "[::]:65535"
+                                  << "[::]:65535";
+        QTest::newRow("IPv6 without brackets") << "::1:9464"
+                                               << "";
+        QTest::newRow("brackets without port") << "[::1]"
+                                               << "";
+        QTest::newRow("IPv4 in brackets") << "[127.0.0.1]:9464"
+                                          << "";
+        QTest::newRow("IPv6 scope") << "[fe80::1%eth0]:9464"
+                                    << "";
+        QTest::newRow("name") << "localhost:9464"
+                              << "";
+        QTest::newRow("empty address") << ":9464"
+                                       << "";
+        QTest::newRow("empty port") << "127.0.0.1:"
+                                    << "";
+        QTest::newRow("port 0") << "0"
+                                << "";
+        QTest::newRow("port too big") << "65536"
+                                      << "";
+        QTest::newRow("port sign") << "+9464"
+                                   << "";
+        QTest::newRow("port with space") << "9464 "
+                                         << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("bad IPv4") << "256.1.1.1:9464"
+                                  << "";
     }
     void listenAddresses() {
         QFETCH(QString, text);

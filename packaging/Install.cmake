@@ -19,6 +19,9 @@ endforeach()
 
 install(TARGETS adcview adcview-log RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS korvex LIBRARY DESTINATION ${ADCVIEW_PRIVATE_LIBDIR})
+if(TARGET adcview_metrics) # adcview-log's server for --metrics, loaded only then
+  install(TARGETS adcview_metrics LIBRARY DESTINATION ${ADCVIEW_PRIVATE_LIBDIR})
+endif()
 
 # The icon theme gets the program's own 32 x 32 picture, crisp enlargements and an SVG of it.
 add_executable(adcview_icon_render ${CMAKE_CURRENT_LIST_DIR}/icon/RenderIcon.cpp)

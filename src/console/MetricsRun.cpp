@@ -2,8 +2,9 @@
 
 #include "ExitStatus.h"
 #include "LogRun.h"
-#include "metrics/MetricsServer.h"
+#include "metrics/MetricsModule.h"
 #include "metrics/MetricsState.h"
+#include "platform/ModuleLoading.h"
 
 #include <QCoreApplication>
 
@@ -18,9 +19,33 @@ TDeviceLabels LabelsOf(const TDeviceChoice &choice) {
     labels.version = QStringLiteral(ADCVIEW_VERSION);
     return labels;
 }
+
+struct TMetricsModule {
+    TStartMetricsServer start = nullptr;
+    TStopMetricsServer stop = nullptr;
+};
+
+std::optional<TMetricsModule> LoadMetricsModule(QString *reason) {
+    TMetricsModule module;
+    module.start = reinterpret_cast<TStartMetricsServer>(
+        ModuleFunction(MetricsModuleName, StartMetricsServerName, reason));
+    if (module.start)
+        module.stop = reinterpret_cast<TStopMetricsServer>(
+            ModuleFunction(MetricsModuleName, StopMetricsServerName, reason));
+    if (!module.stop)
+        return std::nullopt;
+    return module;
+}
 } // namespace
 
 int RunLogWithMetrics(const TLogOptions &options, const TDeviceChoice &choice, TLogReport &report) {
+    QString reason;
+    const std::optional<TMetricsModule> module = LoadMetricsModule(&reason);
+    if (!module) {
+        report.Line(QStringLiteral("--metrics: cannot load %1: %2")
+                        .arg(QLatin1String(MetricsModuleName), reason));
+        return ExitOsError;
+    }
     // Qt's event loops, the server thread's too, need the application object; without
     // --metrics the logger makes none.
     int argc = 1;
@@ -28,12 +53,13 @@ int RunLogWithMetrics(const TLogOptions &options, const TDeviceChoice &choice, T
     char *argv[] = {name, nullptr};
     const QCoreApplication application(argc, argv);
     TMetricsState state(LabelsOf(choice));
-    TMetricsServer server(state);
-    QString reason;
-    if (!server.Start(*options.metrics, &reason)) {
+    TMetricsServer *server = module->start(&state, &*options.metrics, &reason);
+    if (!server) {
         report.Line(reason);
         return ExitOsError;
     }
     report.Line(QStringLiteral("metrics at http://%1/metrics").arg(options.metrics->Text()));
-    return RunLog(options, *choice.device, choice.text, report, &state);
+    const int status = RunLog(options, *choice.device, choice.text, report, &state);
+    module->stop(server);
+    return status;
 }

@@ -1,6 +1,6 @@
 #include "ListenAddress.h"
 
-#include <QHostAddress>
+#include <arpa/inet.h>
 
 namespace {
 std::optional<quint16> Port(const QString &text) {
@@ -26,7 +26,7 @@ TListenAddressParse ParseListenAddress(const QString &text) {
     TListenAddressParse parse;
     QString host = QStringLiteral("127.0.0.1");
     QString portText = text;
-    QHostAddress::NetworkLayerProtocol family = QAbstractSocket::IPv4Protocol;
+    enum class TFamily { IPv4, IPv6 } family = TFamily::IPv4;
     if (text.startsWith(QLatin1Char('['))) {
         const qsizetype close = text.indexOf(QStringLiteral("]:"));
         if (close < 0) {
@@ -36,7 +36,7 @@ TListenAddressParse ParseListenAddress(const QString &text) {
         }
         host = text.mid(1, close - 1);
         portText = text.mid(close + 2);
-        family = QAbstractSocket::IPv6Protocol;
+        family = TFamily::IPv6;
     } else if (const qsizetype colon = text.lastIndexOf(QLatin1Char(':')); colon >= 0) {
         host = text.left(colon);
         portText = text.mid(colon + 1);
@@ -51,15 +51,20 @@ TListenAddressParse ParseListenAddress(const QString &text) {
         return parse;
     }
     // Numbers only: a name would depend on the resolver at start-up, and could be many addresses.
-    QHostAddress address;
-    if (host.isEmpty() || host.contains(QLatin1Char('%')) || !address.setAddress(host) ||
-        address.protocol() != family) {
-        parse.error = family == QAbstractSocket::IPv6Protocol
+    // The system's own parser, so that the program links no network library until it serves.
+    const int af = family == TFamily::IPv6 ? AF_INET6 : AF_INET;
+    unsigned char binary[sizeof(in6_addr)];
+    char canonical[INET6_ADDRSTRLEN];
+    const QByteArray hostBytes = host.toLatin1();
+    if (host.isEmpty() || host.size() != hostBytes.size() ||
+        ::inet_pton(af, hostBytes.constData(), binary) != 1 ||
+        !::inet_ntop(af, binary, canonical, sizeof canonical)) {
+        parse.error = family == TFamily::IPv6
                           ? QStringLiteral("the address in brackets is not an IPv6 address")
                           : QStringLiteral("the address is not an IPv4 address (an IPv6 one goes "
                                            "in brackets)");
         return parse;
     }
-    parse.address = TListenAddress{address.toString(), *port};
+    parse.address = TListenAddress{QString::fromLatin1(canonical), *port};
     return parse;
 }

@@ -151,12 +151,18 @@ class Examples(unittest.TestCase):
 
 
 class Linking(unittest.TestCase):
-    def test_the_http_server_brings_no_gui_library(self):
-        libraries = subprocess.run(["ldd", support.PROGRAM], capture_output=True, text=True,
-                                   timeout=30, check=True).stdout
-        self.assertIn("libQt6HttpServer", libraries)
+    def test_the_program_loads_no_network_and_the_server_no_gui(self):
+        def libraries(path):
+            return subprocess.run(["ldd", path], capture_output=True, text=True, timeout=30,
+                                  check=True).stdout
+        program = libraries(support.PROGRAM)
+        for network in ("libQt6Network", "libQt6HttpServer", "libssl"):
+            self.assertNotIn(network, program)  # loaded with the module, for --metrics only
+        module = libraries(os.path.join(os.path.dirname(support.PROGRAM), "lib", "adcview",
+                                        "adcview-log-metrics.so"))
+        self.assertIn("libQt6HttpServer", module)
         for gui in ("libQt6Gui", "libQt6Widgets", "libX11", "libEGL", "libGL"):
-            self.assertNotIn(gui, libraries)
+            self.assertNotIn(gui, program + module)
 
 
 class ListenFailures(unittest.TestCase):
@@ -183,6 +189,23 @@ class ListenFailures(unittest.TestCase):
                 self.assertTrue(lines[0].startswith("adcview-log: " + line), lines[0])
                 self.assertIn(cause, lines[0])
                 self.assertFalse(os.path.exists(path))
+
+    def test_without_its_module_metrics_are_one_line_and_71(self):
+        folder = tempfile.TemporaryDirectory(prefix="adcview-metrics-")
+        self.addCleanup(folder.cleanup)
+        alone = os.path.join(folder.name, "adcview-log")
+        shutil.copy(support.PROGRAM, alone)
+        device_library = os.path.join(os.path.dirname(support.PROGRAM), "korvex")
+        result = subprocess.run([alone, "--metrics", str(free_port()), "-o",
+                                 os.path.join(folder.name, "never.csv")],
+                                capture_output=True, text=True, timeout=30,
+                                env=support.environment(LD_LIBRARY_PATH=device_library))
+        self.assertEqual(result.returncode, 71, result.stderr)
+        lines = result.stderr.splitlines()
+        self.assertEqual(len(lines), 1, result.stderr)
+        self.assertTrue(lines[0].startswith(
+            "adcview-log: --metrics: cannot load adcview-log-metrics.so: "), lines[0])
+        self.assertFalse(os.path.exists(os.path.join(folder.name, "never.csv")))
 
     def test_ipv6_loopback_in_brackets(self):
         if not socket.has_ipv6 or not os.path.exists("/proc/net/if_inet6"):

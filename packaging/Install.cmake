@@ -12,6 +12,10 @@ set(ADCVIEW_MAINTAINER "adcview developers <adcview@localhost>" CACHE STRING
 set(ADCVIEW_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/adcview)
 file(RELATIVE_PATH privateLibFromBin ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_LIBDIR}/adcview)
+if(TARGET adcview_metrics) # where adcview-log looks for its metrics module when installed
+  target_compile_definitions(adcview-log PRIVATE
+                             ADCVIEW_PRIVATE_LIBDIR_FROM_BIN="${privateLibFromBin}")
+endif()
 foreach(program adcview adcview-log)
   set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${privateLibFromBin}")
   target_link_options(${program} PRIVATE "LINKER:--enable-new-dtags")

@@ -25,13 +25,20 @@ struct TMetricsModule {
     TStopMetricsServer stop = nullptr;
 };
 
+// Where the module is from the program: beside the device library's stand-in in the build
+// folder, and in the private library folder when installed.
+QStringList MetricsModuleFolders() {
+    return {QStringLiteral("lib/adcview"), QStringLiteral(ADCVIEW_PRIVATE_LIBDIR_FROM_BIN)};
+}
+
 std::optional<TMetricsModule> LoadMetricsModule(QString *reason) {
+    const QString name = QLatin1String(MetricsModuleName);
     TMetricsModule module;
     module.start = reinterpret_cast<TStartMetricsServer>(
-        ModuleFunction(MetricsModuleName, StartMetricsServerName, reason));
+        ModuleFunction(name, MetricsModuleFolders(), StartMetricsServerName, reason));
     if (module.start)
         module.stop = reinterpret_cast<TStopMetricsServer>(
-            ModuleFunction(MetricsModuleName, StopMetricsServerName, reason));
+            ModuleFunction(name, MetricsModuleFolders(), StopMetricsServerName, reason));
     if (!module.stop)
         return std::nullopt;
     return module;

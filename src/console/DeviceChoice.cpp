@@ -22,7 +22,9 @@ TDeviceChoice ChooseDevice(const std::optional<int> &slot) {
             return choice;
         }
         choice.device = AutoDeviceIndex;
-        choice.text = QStringLiteral("the automatic device (%1)").arg(AutomaticDeviceText());
+        choice.finding = QueryDevice(AutoDeviceIndex);
+        choice.text =
+            QStringLiteral("the automatic device (%1)").arg(SlotFindingText(choice.finding));
         return choice;
     }
     SlotFinding finding;
@@ -34,6 +36,7 @@ TDeviceChoice ChooseDevice(const std::optional<int> &slot) {
         return choice;
     }
     choice.device = static_cast<TDeviceIndex>(*slot);
+    choice.finding = finding;
     choice.text = QStringLiteral("slot %1 (%2)").arg(*slot).arg(SlotFindingText(finding));
     return choice;
 }

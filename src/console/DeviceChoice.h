@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/DeviceTypes.h"
+#include "core/SlotSurvey.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,8 @@
 
 struct TDeviceChoice {
     std::optional<TDeviceIndex> device; // none: unavailable, and why in text
-    QString text; // for the start line ("slot 2 (name)"), or the reason it is unavailable
+    QString text;        // for the start line ("slot 2 (name)"), or the reason it is unavailable
+    SlotFinding finding; // what the device answered when it was surveyed
 };
 
 TDeviceChoice ChooseDevice(const std::optional<int> &slot);

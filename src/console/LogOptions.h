@@ -1,6 +1,8 @@
 // adcview-log's command line: what a run is asked to do, or the one line that says what is wrong.
 #pragma once
 
+#include "metrics/ListenAddress.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -20,6 +22,7 @@ struct TLogOptions {
     std::optional<std::int64_t> count;
     std::optional<std::int64_t> durationMs;
     bool stopOnError = false;
+    std::optional<TListenAddress> metrics; // where to serve the metrics, when asked
 
     bool ToStandardOutput() const { return output == QLatin1String("-"); }
 };
@@ -34,6 +37,15 @@ struct TOptionsParse {
 
 // The arguments after the program's name.
 TOptionsParse ParseLogOptions(const QStringList &arguments);
+
+// Whether this build serves metrics (--metrics): not where Qt HTTP Server is missing.
+constexpr bool MetricsAvailable() {
+#ifdef ADCVIEW_METRICS
+    return true;
+#else
+    return false;
+#endif
+}
 
 // The text of --help.
 QString UsageText();

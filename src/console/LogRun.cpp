@@ -22,8 +22,9 @@ std::int64_t SteadyNowNs() {
 
 class TRun {
   public:
-    TRun(const TLogOptions &runOptions, TDeviceIndex runDevice, TLogReport &runReport)
-        : options(runOptions), device(runDevice), report(runReport) {}
+    TRun(const TLogOptions &runOptions, TDeviceIndex runDevice, TLogReport &runReport,
+         TLogObserver *runObserver)
+        : options(runOptions), device(runDevice), report(runReport), observer(runObserver) {}
 
     int Run(const QString &deviceText);
 
@@ -39,6 +40,7 @@ class TRun {
     const TLogOptions &options;
     TDeviceIndex device;
     TLogReport &report;
+    TLogObserver *observer; // none: nobody but the output hears of the ticks
     TRecorder recorder;
     QString fileName; // the output's name now ("-" for standard output)
     std::int64_t startNs = 0;
@@ -131,7 +133,10 @@ int TRun::Tick() {
         }
     }
     QString reason;
-    if (!recorder.Take(reading, &reason))
+    const bool written = recorder.Take(reading, &reason);
+    if (observer)
+        observer->ScanLogged(reading, written);
+    if (!written)
         return WriteFailed(reason);
     ++rows;
     last = reading;
@@ -214,8 +219,8 @@ int TRun::Run(const QString &deviceText) {
 } // namespace
 
 int RunLog(const TLogOptions &options, TDeviceIndex device, const QString &deviceText,
-           TLogReport &report) {
-    TRun run(options, device, report);
+           TLogReport &report, TLogObserver *observer) {
+    TRun run(options, device, report, observer);
     const int status = run.Run(deviceText);
     StopRequestsAnswered(status);
     return status;

@@ -9,6 +9,9 @@
 #include "platform/CommandLine.h"
 #include "platform/StandardStreams.h"
 #include "platform/StopRequests.h"
+#ifdef ADCVIEW_METRICS
+#include "MetricsRun.h"
+#endif
 
 #include <QStringList>
 #include <cstdio>
@@ -51,5 +54,9 @@ int main(int argc, char *argv[]) {
     }
     SetBoardRange(*choice.device);
     CatchStopRequests();
+#ifdef ADCVIEW_METRICS
+    if (options.metrics)
+        return RunLogWithMetrics(options, choice, report);
+#endif
     return RunLog(options, *choice.device, choice.text, report);
 }

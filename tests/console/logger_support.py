@@ -113,11 +113,16 @@ def check_scans(testcase, rows, first_scan=1):
                              "row %d" % (offset + 1))
 
 
-def main():
-    """Runs the calling test file's cases on the program given as --program."""
+def main(extra_options=(), take=None):
+    """Runs the calling test file's cases on the program given as --program. The test file's own
+    options (extra_options, each required) are handed to take before the cases run."""
     global PROGRAM
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
+    for option in extra_options:
+        parser.add_argument(option, required=True)
     arguments, rest = parser.parse_known_args()
     PROGRAM = arguments.program
+    if take:
+        take(arguments)
     unittest.main(module="__main__", argv=[sys.argv[0], *rest])

@@ -203,6 +203,15 @@ class BadCommandLines(Folder):
              "--rotate hourly needs the date and the hour"),
             (["-o", self.path("b-%Y%m%d.csv")], 64, "the file name holds date fields"),
             (["-o", self.path("b-%Y%m%d%q.csv"), "--rotate", "daily"], 64, "holds %q"),
+            (["-o", f, "--metrics"], 64, "option --metrics needs a value"),
+            (["-o", f, "--metrics", "http"], 64,
+             "--metrics: 'http' is not [ADDRESS:]PORT: the port is not a number"),
+            (["-o", f, "--metrics", "0"], 64, "the port is not a number from 1 to 65535"),
+            (["-o", f, "--metrics", "65536"], 64, "the port is not a number from 1 to 65535"),
+            (["-o", f, "--metrics", "::1:9464"], 64, "an IPv6 address goes in brackets"),
+            (["-o", f, "--metrics", "[::1]"], 64, "needs a port after it"),
+            (["-o", f, "--metrics", "[127.0.0.1]:9464"], 64, "is not an IPv6 address"),
+            (["-o", f, "--metrics=localhost:9464"], 64, "the address is not an IPv4 address"),
             (["-o", "-", "--append"], 64, "--append continues a file"),
             (["-o", "-", "--rotate", "daily"], 64, "--rotate needs a file"),
             (["-o", existing], 73, existing + " exists; give --append to continue it"),
@@ -227,6 +236,7 @@ class BadCommandLines(Folder):
         self.assertEqual(result.returncode, 0)
         self.assertIn("Usage: adcview-log", result.stdout)
         self.assertIn("--rotate daily|hourly", result.stdout)
+        self.assertIn("--metrics [ADDRESS:]PORT", result.stdout)
         result = run(["--version"])
         self.assertEqual(result.returncode, 0)
         self.assertRegex(result.stdout, r"^adcview-log \d+\.\d+\.\d+\n$")

@@ -1,0 +1,24 @@
+#include "MetricsState.h"
+
+void TMetricsState::ScanLogged(const TReading &reading, bool rowWritten) {
+    const std::lock_guard<std::mutex> held(lock);
+    ++numbers.scans;
+    numbers.lastScanWallMs = reading.wallMs;
+    numbers.lastError = reading.error;
+    if (rowWritten)
+        ++numbers.rowsWritten;
+    if (reading.error != 0) {
+        ++numbers.failedScans;
+        return;
+    }
+    ++numbers.goodReadings;
+    for (int channel = 0; channel < ChannelCount; ++channel) {
+        numbers.lastCounts[channel] = reading.counts[channel];
+        numbers.countSums[channel] += reading.counts[channel];
+    }
+}
+
+TMetricsSnapshot TMetricsState::Snapshot() const {
+    const std::lock_guard<std::mutex> held(lock);
+    return numbers;
+}

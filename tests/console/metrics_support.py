@@ -1,0 +1,59 @@
+"""What the metrics tests share: free loopback ports, a scrape over HTTP, the page read as
+samples, and the simulator's expected figures."""
+
+import http.client
+import socket
+import time
+
+from logger_support import exact_volts, simulated_counts
+
+
+def free_port():
+    """A loopback port nobody listens on now (the kernel's choice)."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def request(port, method="GET", path="/metrics", host="127.0.0.1", timeout=5):
+    connection = http.client.HTTPConnection(host, port, timeout=timeout)
+    try:
+        connection.request(method, path)
+        response = connection.getresponse()
+        return response.status, dict(response.getheaders()), response.read()
+    finally:
+        connection.close()
+
+
+def wait_for_endpoint(port, process, timeout=20.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if process.poll() is not None:
+            raise AssertionError("the logger ended: %s" % process.stderr.read())
+        try:
+            return request(port)
+        except OSError:
+            time.sleep(0.05)
+    raise AssertionError("no answer on port %d" % port)
+
+
+def samples(page):
+    """The page's samples: 'name{labels}' to the value's text."""
+    found = {}
+    for line in page.decode("utf-8").splitlines():
+        if line and not line.startswith("#"):
+            key, value = line.rsplit(" ", 1)
+            found[key] = value
+    return found
+
+
+def expected_after(scans, failed_scan=None):
+    """The simulator's figures after `scans` scans, one of them failed: the latest good counts,
+    the sums of the good counts and their number, per channel."""
+    good = [n for n in range(1, scans + 1) if n != failed_scan]
+    counts = [simulated_counts(n) for n in good]
+    return {
+        "latest": counts[-1],
+        "sums": [sum(c[channel] for c in counts) for channel in (0, 1)],
+        "good": len(good),
+    }

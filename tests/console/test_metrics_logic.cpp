@@ -1,0 +1,177 @@
+// The metrics' pure parts: the state ticks update, the page a scrape gets, and the address
+// --metrics listens on.
+
+#include "metrics/Exposition.h"
+#include "metrics/ListenAddress.h"
+#include "metrics/MetricsState.h"
+
+#include <QTest>
+
+namespace {
+TReading Good(std::uint16_t ch0, std::uint16_t ch1, std::int64_t wallMs = 1'797'474'182'005) {
+    TReading reading;
+    reading.wallMs = wallMs;
+    reading.counts = {ch0, ch1};
+    return reading;
+}
+
+TReading Failed(std::uint32_t error, std::int64_t wallMs) {
+    TReading reading;
+    reading.wallMs = wallMs;
+    reading.error = error;
+    return reading;
+}
+
+TDeviceLabels Labels(const QString &device = QStringLiteral("Bench ADC")) {
+    return {QStringLiteral("3"), QStringLiteral("0x8070"), device, QStringLiteral("1.2.3")};
+}
+
+// The page's samples, name and labels to value; comments left out.
+QMap<QByteArray, QByteArray> Samples(const QByteArray &page) {
+    QMap<QByteArray, QByteArray> samples;
+    for (const QByteArray &line : page.split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const qsizetype space = line.lastIndexOf(' ');
+        samples.insert(line.left(space), line.mid(space + 1));
+    }
+    return samples;
+}
+} // namespace
+
+class TestMetricsLogic : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void beforeAnyScanOnlyCountersAndInfo() {
+        const TMetricsState state(Labels());
+        const QByteArray page = ExpositionText(state.Snapshot(), state.Labels());
+        const QMap<QByteArray, QByteArray> samples = Samples(page);
+        QCOMPARE(samples.keys(),
+                 QList<QByteArray>({"adcview_device_info{slot=\"3\",product_id=\"0x8070\","
+                                    "device=\"Bench ADC\",version=\"1.2.3\"}",
+                                    "adcview_rows_written_total", "adcview_scan_failures_total",
+                                    "adcview_scans_total"}));
+        QCOMPARE(samples.value("adcview_scans_total"), QByteArray("0"));
+        QVERIFY(page.endsWith('\n'));
+    }
+
+    void readingsAndFailedScans() {
+        TMetricsState state(Labels());
+        state.ScanLogged(Good(32768, 8000), true);
+        state.ScanLogged(Good(1, 65535), true);
+        state.ScanLogged(Failed(7, 1'797'474'182'250), true);
+        QMap<QByteArray, QByteArray> samples =
+            Samples(ExpositionText(state.Snapshot(), state.Labels()));
+        QCOMPARE(samples.value("adcview_scans_total"), QByteArray("3"));
+        QCOMPARE(samples.value("adcview_scan_failures_total"), QByteArray("1"));
+        QCOMPARE(samples.value("adcview_rows_written_total"), QByteArray("3"));
+        QCOMPARE(samples.value("adcview_last_scan_error_code"), QByteArray("7"));
+        QCOMPARE(samples.value("adcview_last_scan_timestamp_seconds"),
+                 QByteArray("1797474182.250"));
+        // The latest good reading stays through the failed scan, exact to the count.
+        QCOMPARE(samples.value("adcview_channel_volts{channel=\"0\"}"), QByteArray("0.0000625"));
+        QCOMPARE(samples.value("adcview_channel_volts{channel=\"1\"}"), QByteArray("4.0959375"));
+        QCOMPARE(samples.value("adcview_channel_raw{channel=\"1\"}"), QByteArray("65535"));
+        QCOMPARE(samples.value("adcview_reading_volts_sum{channel=\"0\"}"),
+                 QByteArray("2.0480625"));
+        QCOMPARE(samples.value("adcview_reading_volts_count{channel=\"0\"}"), QByteArray("2"));
+        QCOMPARE(samples.value("adcview_reading_volts_sum{channel=\"1\"}"),
+                 QByteArray("4.5959375"));
+
+        state.ScanLogged(Good(2, 3, 1'797'474'183'000), false); // its row was not written
+        samples = Samples(ExpositionText(state.Snapshot(), state.Labels()));
+        QCOMPARE(samples.value("adcview_last_scan_error_code"), QByteArray("0"));
+        QCOMPARE(samples.value("adcview_last_scan_timestamp_seconds"),
+                 QByteArray("1797474183.000"));
+        QCOMPARE(samples.value("adcview_rows_written_total"), QByteArray("3"));
+        QCOMPARE(samples.value("adcview_scans_total"), QByteArray("4"));
+    }
+
+    // A sum that floating point would round: a million readings of the largest count and one
+    // of 1, exact to the tenth of a microvolt.
+    void sumsStayExactOverManyReadings() {
+        TMetricsState state(Labels());
+        for (int n = 0; n < 1'000'000; ++n)
+            state.ScanLogged(Good(65535, 1), true);
+        state.ScanLogged(Good(1, 1), true);
+        const QMap<QByteArray, QByteArray> samples =
+            Samples(ExpositionText(state.Snapshot(), state.Labels()));
+        QCOMPARE(samples.value("adcview_reading_volts_sum{channel=\"0\"}"),
+                 QByteArray("4095937.5000625"));
+        QCOMPARE(samples.value("adcview_reading_volts_sum{channel=\"1\"}"),
+                 QByteArray("62.5000625"));
+        QCOMPARE(samples.value("adcview_reading_volts_count{channel=\"1\"}"),
+                 QByteArray("1000001"));
+    }
+
+    void onlyFailedScansGiveNoChannelMetrics() {
+        TMetricsState state(Labels());
+        state.ScanLogged(Failed(9, 1'000), true);
+        const QByteArray page = ExpositionText(state.Snapshot(), state.Labels());
+        QVERIFY(!page.contains("adcview_channel_"));
+        QVERIFY(!page.contains("adcview_reading_volts"));
+        QVERIFY(page.contains("\nadcview_last_scan_timestamp_seconds 1.000\n"));
+    }
+
+    void hostileDeviceNameIsEscaped() {
+        const TMetricsState state(Labels(QStringLiteral("a\"b\\c\nd} 1\n# x")));
+        const QByteArray page = ExpositionText(state.Snapshot(), state.Labels());
+        QVERIFY2(page.contains("device=\"a\\\"b\\\\c\\nd} 1\\n# x\","), page.constData());
+        // Still one line per sample, and no line the name could have forged.
+        QCOMPARE(page.count("adcview_device_info"), 3);
+        QVERIFY(!page.contains("\n# x"));
+        QCOMPARE(EscapedLabelValue(QStringLiteral("Gerät")), QByteArray("Ger\xc3\xa4t"));
+    }
+
+    void listenAddresses_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("address"); // empty: refused
+        QTest::newRow("port alone: loopback") << "9464"
+                                              << "127.0.0.1:9464";
+        QTest::newRow("IPv4") << "0.0.0.0:9464"
+                              << "0.0.0.0:9464";
+        QTest::newRow("IPv4 host") << "192.168.1.20:1"
+                                   << "192.168.1.20:1";
+        QTest::newRow("IPv6 loopback") << "[::1]:9464"
+                                       << "[::1]:9464";
+        QTest::newRow("IPv6 any") << "[::]:65535"
+                                  << "[::]:65535";
+        QTest::newRow("IPv6 without brackets") << "::1:9464"
+                                               << "";
+        QTest::newRow("brackets without port") << "[::1]"
+                                               << "";
+        QTest::newRow("IPv4 in brackets") << "[127.0.0.1]:9464"
+                                          << "";
+        QTest::newRow("IPv6 scope") << "[fe80::1%eth0]:9464"
+                                    << "";
+        QTest::newRow("name") << "localhost:9464"
+                              << "";
+        QTest::newRow("empty address") << ":9464"
+                                       << "";
+        QTest::newRow("empty port") << "127.0.0.1:"
+                                    << "";
+        QTest::newRow("port 0") << "0"
+                                << "";
+        QTest::newRow("port too big") << "65536"
+                                      << "";
+        QTest::newRow("port sign") << "+9464"
+                                   << "";
+        QTest::newRow("port with space") << "9464 "
+                                         << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("bad IPv4") << "256.1.1.1:9464"
+                                  << "";
+    }
+    void listenAddresses() {
+        QFETCH(QString, text);
+        QFETCH(QString, address);
+        const TListenAddressParse parse = ParseListenAddress(text);
+        QCOMPARE(parse.address ? parse.address->Text() : QString(), address);
+        QCOMPARE(parse.error.isEmpty(), parse.address.has_value());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestMetricsLogic)
+#include "test_metrics_logic.moc"

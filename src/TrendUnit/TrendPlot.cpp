@@ -469,9 +469,9 @@ void TTrendPlot::UpdateReadoutText() {
 const TTrendPlot::TTextSizes &TTrendPlot::TextSizes() const {
     if (!MeasuredTextSizes) {
         const QFontMetrics metrics(font());
-        MeasuredTextSizes = TTextSizes{metrics.height(),
-                                       metrics.horizontalAdvance(QStringLiteral("Volts")),
-                                       metrics.horizontalAdvance(QStringLiteral("Paused"))};
+        MeasuredTextSizes =
+            TTextSizes{metrics.height(), metrics.horizontalAdvance(QStringLiteral("Volts")),
+                       metrics.horizontalAdvance(QStringLiteral("Paused"))};
     }
     return *MeasuredTextSizes;
 }

@@ -80,8 +80,8 @@ class TTrendPlot : public QWidget {
     void DrawBackground();
     void DrawFrameAndLabels(QPainter &painter);
     void DrawCursor(QPainter &painter, const QRect &dirty);
-    QRect PausedArea() const;          // "Paused", right of the unit, while held
-    QRect ReadoutArea() const;         // where the readout replaces the legend
+    QRect PausedArea() const;           // "Paused", right of the unit, while held
+    QRect ReadoutArea() const;          // where the readout replaces the legend
     const QString &ReadoutLine() const; // the cursor's readout as it fits there
     void UpdateReadoutText();
     void SetCursorTime(std::optional<std::int64_t> timeNs);

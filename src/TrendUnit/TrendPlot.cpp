@@ -355,6 +355,10 @@ void TTrendPlot::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     for (const QRect &dirty : event->region()) {
+        // Clipped to one rectangle, not to the region of several (the readout's and the new
+        // strip's): Qt copies the background and fills within a rectangle directly, where a
+        // region's clip sends each row through its general path, spread over worker threads.
+        painter.setClipRect(dirty);
         const qreal ratio = Background.devicePixelRatio();
         painter.drawPixmap(dirty, Background,
                            QRectF(dirty.topLeft() * ratio, dirty.size() * ratio).toRect());

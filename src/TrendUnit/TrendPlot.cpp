@@ -133,6 +133,8 @@ void TTrendPlot::resizeEvent(QResizeEvent *event) {
 void TTrendPlot::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        MeasuredTextSizes.reset();
+        ReadoutSourceWidth = -1; // measured in the old font
         LaidOut = false;
         update();
     }
@@ -353,6 +355,10 @@ void TTrendPlot::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     for (const QRect &dirty : event->region()) {
+        // Clipped to one rectangle, not to the region of several (the readout's and the new
+        // strip's): Qt copies the background and fills within a rectangle directly, where a
+        // region's clip sends each row through its general path, spread over worker threads.
+        painter.setClipRect(dirty);
         const qreal ratio = Background.devicePixelRatio();
         painter.drawPixmap(dirty, Background,
                            QRectF(dirty.topLeft() * ratio, dirty.size() * ratio).toRect());
@@ -418,33 +424,71 @@ void TTrendPlot::UpdateCursor() {
     }
 }
 
-QString TTrendPlot::ReadoutLine() const {
-    return QFontMetrics(font()).elidedText(CursorText(), Qt::ElideRight, ReadoutArea().width());
+const QString &TTrendPlot::ReadoutLine() const {
+    const QString text = CursorText();
+    const int width = ReadoutArea().width();
+    if (text != ReadoutSource || width != ReadoutSourceWidth) {
+        ReadoutSource = text;
+        ReadoutSourceWidth = width;
+        const QFontMetricsF metrics(font());
+        // The age ends at the first space ("12.4 s ago: ..."): only it is measured anew.
+        const qsizetype ageEnd = std::max<qsizetype>(0, text.indexOf(QLatin1Char(' ')));
+        const QString tail = text.mid(ageEnd);
+        if (tail != ReadoutTail) {
+            ReadoutTail = tail;
+            ReadoutTailWidth = metrics.horizontalAdvance(tail);
+        }
+        ReadoutFittedWidth = metrics.horizontalAdvance(text.left(ageEnd)) + ReadoutTailWidth;
+        ReadoutFitted = text;
+        if (ReadoutFittedWidth > width - 1) { // near the edge, the whole line decides
+            ReadoutFittedWidth = metrics.horizontalAdvance(text);
+            if (ReadoutFittedWidth > width) {
+                ReadoutFitted = QFontMetrics(font()).elidedText(text, Qt::ElideRight, width);
+                ReadoutFittedWidth = metrics.horizontalAdvance(ReadoutFitted);
+            }
+        }
+    }
+    return ReadoutFitted;
 }
 
-// Only the text's own width, where it was and where it goes: as time passes it changes with
-// every reading, and the rest of the readout's area stays clear.
+// Only what changes: the text's own width where it was and where it goes, and while the cursor
+// stays on its reading only the age, left of the volts, which stay where they are. The age
+// changes with every reading; the rest of the readout's area stays clear.
 void TTrendPlot::UpdateReadoutText() {
     const QRect readout = ReadoutArea();
-    const int width = QFontMetrics(font()).horizontalAdvance(ReadoutLine());
+    const QString tailBefore = ReadoutTail;
+    const bool wholeBefore = ReadoutFitted == ReadoutSource;
+    ReadoutLine();
+    const int width = static_cast<int>(std::ceil(ReadoutFittedWidth));
     const QRect text(readout.right() + 1 - width, readout.top(), width, readout.height());
+    QRect changed = text | ReadoutTextDrawn;
+    if (wholeBefore && ReadoutFitted == ReadoutSource && ReadoutTail == tailBefore &&
+        !ReadoutTextDrawn.isEmpty() && !text.isEmpty())
+        changed.setRight(static_cast<int>(std::floor(readout.right() + 1 - ReadoutTailWidth)));
     // A glyph may reach a pixel past its advance (so it does on Windows): a margin each side.
-    update((text | ReadoutTextDrawn).adjusted(-TextGap, 0, TextGap, 0));
+    update(changed.adjusted(-TextGap, 0, TextGap, 0));
     ReadoutTextDrawn = text;
 }
 
+const TTrendPlot::TTextSizes &TTrendPlot::TextSizes() const {
+    if (!MeasuredTextSizes) {
+        const QFontMetrics metrics(font());
+        MeasuredTextSizes =
+            TTextSizes{metrics.height(), metrics.horizontalAdvance(QStringLiteral("Volts")),
+                       metrics.horizontalAdvance(QStringLiteral("Paused"))};
+    }
+    return *MeasuredTextSizes;
+}
+
 QRect TTrendPlot::PausedArea() const {
-    const QFontMetrics metrics(font());
-    const int left = metrics.horizontalAdvance(QStringLiteral("Volts")) + 3 * TextGap;
-    return QRect(left, TextGap, metrics.horizontalAdvance(QStringLiteral("Paused")),
-                 metrics.height());
+    const TTextSizes &sizes = TextSizes();
+    return QRect(sizes.unitWidth + 3 * TextGap, TextGap, sizes.pausedWidth, sizes.height);
 }
 
 QRect TTrendPlot::ReadoutArea() const {
-    const QFontMetrics metrics(font());
-    const int left = Held ? PausedArea().right() + 1 + 3 * TextGap
-                          : metrics.horizontalAdvance(QStringLiteral("Volts")) + 3 * TextGap;
-    return QRect(left, TextGap, std::max(0, PlotArea.right() + 1 - left), metrics.height());
+    const int left =
+        Held ? PausedArea().right() + 1 + 3 * TextGap : TextSizes().unitWidth + 3 * TextGap;
+    return QRect(left, TextGap, std::max(0, PlotArea.right() + 1 - left), TextSizes().height);
 }
 
 // The cursor's line over the data and its readout in place of the legend; "Paused" while held.

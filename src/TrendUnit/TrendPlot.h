@@ -80,9 +80,9 @@ class TTrendPlot : public QWidget {
     void DrawBackground();
     void DrawFrameAndLabels(QPainter &painter);
     void DrawCursor(QPainter &painter, const QRect &dirty);
-    QRect PausedArea() const;    // "Paused", right of the unit, while held
-    QRect ReadoutArea() const;   // where the readout replaces the legend
-    QString ReadoutLine() const; // the cursor's readout as it fits there
+    QRect PausedArea() const;           // "Paused", right of the unit, while held
+    QRect ReadoutArea() const;          // where the readout replaces the legend
+    const QString &ReadoutLine() const; // the cursor's readout as it fits there
     void UpdateReadoutText();
     void SetCursorTime(std::optional<std::int64_t> timeNs);
     void UpdateCursor(); // the cursor's column and the readout drawn again
@@ -102,6 +102,26 @@ class TTrendPlot : public QWidget {
     std::optional<std::int64_t> CursorNs;
     bool CursorFollowsPointer = false;
     QRect ReadoutTextDrawn; // where the readout's text last went
+    // The text sizes the areas above the plot need, measured once per font: the readout's areas
+    // are asked for several times a reading.
+    struct TTextSizes {
+        int height = 0;
+        int unitWidth = 0;   // "Volts"
+        int pausedWidth = 0; // "Paused"
+    };
+    const TTextSizes &TextSizes() const;
+    mutable std::optional<TTextSizes> MeasuredTextSizes;
+    // The readout line last made, with what it was made from: the line is laid out once a
+    // reading, not again for its repaint.
+    mutable QString ReadoutSource;
+    mutable int ReadoutSourceWidth = -1;
+    mutable QString ReadoutFitted;
+    mutable qreal ReadoutFittedWidth = 0;
+    // The line after its age (the volts of the reading), measured once for the reading: as the
+    // reading grows older only the age before it changes, and the line is right-aligned, so the
+    // volts stay where they are on the screen.
+    mutable QString ReadoutTail;
+    mutable qreal ReadoutTailWidth = 0;
     // The layout: valid until the size or the separator changes.
     bool LaidOut = false;
     QPixmap Background;

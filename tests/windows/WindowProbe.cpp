@@ -325,6 +325,10 @@ WORD VirtualKey(const std::string &name) {
         return VK_MENU;
     if (name == "shift")
         return VK_SHIFT;
+    if (name == "ctrl")
+        return VK_CONTROL;
+    if (name == "left")
+        return VK_LEFT;
     if (name == "f4")
         return VK_F4;
     if (name == "f10")
@@ -341,6 +345,8 @@ WORD VirtualKey(const std::string &name) {
         return VK_ESCAPE;
     if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
         return static_cast<WORD>(name[0] - 'a' + 'A');
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        return static_cast<WORD>(name[0]); // the digit keys' codes are their characters
     return 0;
 }
 

@@ -42,10 +42,11 @@ HARDENING_COMPILE_FLAGS = ["-fstack-protector-strong", "-Wformat", "-Werror=form
 UNCHECKABLE_CALLS = {"memcpy", "memmove", "memset"}
 
 
-# The console logger's only calls that glibc can check (reading and polling its wake-up pipe) pass
-# a buffer whose size the compiler sees, so they are checked when compiled and stay plain calls;
-# the package says so to lintian (packaging/lintian-overrides).
-PROVEN_CALLS = {"usr/bin/adcview-log": {"read", "poll"}}
+# The only calls that glibc can check (the logger reading and polling its wake-up pipe, both
+# programs asking whether a pipe they write to has lost its reader) pass a buffer whose size the
+# compiler sees, so they are checked when compiled and stay plain calls; the package says so to
+# lintian (packaging/lintian-overrides).
+PROVEN_CALLS = {"usr/bin/adcview-log": {"read", "poll"}, "usr/bin/adcview": {"poll"}}
 
 
 def nothing_to_show(feature, verdict, unprotected, binary=""):

@@ -101,6 +101,16 @@ def installed_packages():
     return packages, providers
 
 
+def provided_version(provider, name):
+    """The version that the installed package provider gives the name it provides, or None."""
+    provides = run("dpkg-query", "-W", "-f=${Provides}", provider)
+    for group in parse_depends(provides):
+        for alternative, relation in group:
+            if alternative == name and relation and relation.split()[0] == "=":
+                return relation.split()[1]
+    return None
+
+
 def parse_depends(field):
     """'a (>= 1) | b, c' -> [[('a', '>= 1'), ('b', None)], [('c', None)]]"""
     groups = []
@@ -209,8 +219,13 @@ class DebianPackageTest(PackagedDebTest):
                     if relation is None:
                         satisfied = True
                         continue
+                    # A provided name has the version its provider gives it (an ABI's, say,
+                    # "qt6-websockets-abi (= 6.4.2)"), and none if it gives none.
+                    have = packages[real][0] if real == name else provided_version(real, name)
+                    if have is None:
+                        continue
                     operator, version = relation.split()
-                    check = subprocess.run(["dpkg", "--compare-versions", packages[real][0],
+                    check = subprocess.run(["dpkg", "--compare-versions", have,
                                             {">=": "ge", "<=": "le", "=": "eq", ">>": "gt",
                                              "<<": "lt"}[operator], version])
                     satisfied = satisfied or check.returncode == 0

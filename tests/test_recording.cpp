@@ -162,6 +162,7 @@ class RecordingTest : public QObject {
     void diskFillsUpWhileRecording();
     void deviceWithNothingToSync_data();
     void deviceWithNothingToSync();
+    void pipeWhoseReaderGoesAway();
     void menuFollowsTheRecording();
 
   private:
@@ -572,6 +573,48 @@ void RecordingTest::deviceWithNothingToSync() {
         QCOMPARE(lines.first(), Header);
         QCOMPARE(Parse(lines[1]).rest, NumberedValues(1));
     }
+#endif
+}
+
+// The program reading a named pipe ends in the middle of a recording: the next row fails, the box
+// says why and how many rows went through, and the program goes on polling.
+void RecordingTest::pipeWhoseReaderGoesAway() {
+#ifndef Q_OS_LINUX
+    QSKIP("named pipes in a folder are Linux'");
+#else
+    std::signal(SIGPIPE, SIG_DFL); // as a program starts: a write into a readerless pipe kills it
+    const QString path = InFolder(QStringLiteral("pipe to a reader that goes away"));
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+
+    TMainForm form;
+    TRecording recording(&form);
+    QVERIFY(recording.Start(path));
+    form.ADPollTimeTimer(nullptr);
+    QByteArray received(4096, '\0');
+    const ssize_t size = ::read(reader, received.data(), std::size_t(received.size()));
+    ::close(reader);
+    QVERIFY(size > 0);
+    received.resize(int(size));
+    const QStringList lines = QString::fromUtf8(received).split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), Header);
+    QCOMPARE(Parse(lines[1]).rest, NumberedValues(1));
+
+    BoxSeen box;
+    ModalDriver driver(ReadAndClose(box));
+    form.GoButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(driver.ran(), 3000);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(box.warningWithOk);
+    QVERIFY2(box.text.contains(path), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("closed pipe")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("Rows kept in the file: 1.")), qPrintable(box.text));
+    QVERIFY(!recording.IsRecording());
+    QCOMPARE(form.windowTitle(), Caption);
+    const std::size_t scans = Scans();
+    QTRY_VERIFY_WITH_TIMEOUT(Scans() > scans, 1000);
+    form.StopButton->click();
 #endif
 }
 

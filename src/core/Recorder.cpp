@@ -1,6 +1,7 @@
 #include "Recorder.h"
 
 #include "CsvRow.h"
+#include "platform/StandardStreams.h"
 
 #include <QFile>
 
@@ -43,6 +44,9 @@ TRecorder::StartResult TRecorder::Start(const QString &path, Opening opening,
         QString ignored;
         Finish(&ignored);
     }
+    // A pipe's reader may go away while we write; that is a failed write to report, not a
+    // reason for the whole program to end without a word.
+    TakeClosedPipesAsWriteErrors();
     rows = 0;
     startNs = lastSyncNs = startAtNs;
     bool holdsHeader = false;

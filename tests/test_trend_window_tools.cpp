@@ -92,6 +92,7 @@ class TrendWindowToolsTest : public QObject {
     void cursorReadoutByKeys();
     void cursorFollowsThePointer();
     void pauseHoldsWhileReadingsArrive();
+    void scrolledWithCursorMatchesAFreshDrawing_data();
     void scrolledWithCursorMatchesAFreshDrawing();
     void savesPng();
     void savesPdfOfOnePage();
@@ -292,8 +293,17 @@ void TrendWindowToolsTest::pauseHoldsWhileReadingsArrive() {
 }
 
 // Fitted, with the cursor shown, the plot still scrolls and draws strips: after seconds of real
-// polling what the window shows is what drawing it afresh gives, cursor and readout included.
+// polling what the window shows is what drawing it afresh gives, cursor and readout included,
+// also when the font changes beneath the readout (its measures are kept from reading to reading).
+void TrendWindowToolsTest::scrolledWithCursorMatchesAFreshDrawing_data() {
+    QTest::addColumn<int>("fontChange"); // points, while the cursor is shown
+    QTest::newRow("font as opened") << 0;
+    QTest::newRow("smaller font") << -3;
+    QTest::newRow("larger font") << 4;
+}
+
 void TrendWindowToolsTest::scrolledWithCursorMatchesAFreshDrawing() {
+    QFETCH(int, fontChange);
     ScriptAutoDevice(0, 0x8070);
     Korvex().scan = [](std::uint32_t, std::uint16_t *counts) {
         static std::uint16_t phase = 0;
@@ -314,7 +324,13 @@ void TrendWindowToolsTest::scrolledWithCursorMatchesAFreshDrawing() {
     QTest::qWait(1200);
     window->Plot->MoveCursor(-3);
     QVERIFY(window->Plot->CursorReading());
-    QTest::qWait(1500);
+    QTest::qWait(600);
+    if (fontChange != 0) {
+        QFont font = window->Plot->font();
+        font.setPointSize(font.pointSize() + fontChange);
+        window->Plot->setFont(font);
+    }
+    QTest::qWait(900);
     form.StopButton->click();
     QTest::qWait(50);                       // the last paint
     QVERIFY(window->Plot->CursorReading()); // it moved along with its reading

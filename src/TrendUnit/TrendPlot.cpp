@@ -135,6 +135,7 @@ void TTrendPlot::changeEvent(QEvent *event) {
     if (event->type() == QEvent::FontChange) {
         MeasuredTextSizes.reset();
         ReadoutSourceWidth = -1; // measured in the old font
+        ReadoutTail.clear();
         LaidOut = false;
         update();
     }

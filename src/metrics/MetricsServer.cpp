@@ -2,7 +2,9 @@
 
 #include "MetricsEndpoint.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
+#include <QLoggingCategory>
 #include <QThread>
 #include <future>
 
@@ -46,6 +48,11 @@ TMetricsServer::~TMetricsServer() {
 }
 
 bool TMetricsServer::Start(const TListenAddress &address, QString *reason) {
+    // The HTTP server makes a TLS configuration it never uses, and Qt would load its TLS
+    // backend plugin and OpenSSL for it (4 MiB resident). Plain HTTP needs no plugin at all;
+    // without one, Qt's complaint that there is no TLS says nothing to the user.
+    QCoreApplication::setLibraryPaths({});
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.network.ssl.warning=false"));
     thread = std::make_unique<TThread>(state, address);
     std::future<QString> listening = thread->listening();
     thread->start();

@@ -99,6 +99,18 @@ class Page(Logger):
     def version(self):
         return support.run(["--version"]).stdout.split()[-1]
 
+    def test_plain_http_loads_no_tls_and_says_nothing_of_it(self):
+        # The HTTP server makes a TLS configuration it never uses; loading OpenSSL for it
+        # cost 4 MiB resident.
+        self.assertEqual(request(self.port)[0], 200)
+        with open("/proc/%d/maps" % self.process.pid) as maps:
+            files = {line.split()[-1] for line in maps if "/" in line}
+        self.assertEqual(sorted(path for path in files if any(
+            tls in path for tls in ("libcrypto", "libssl", "/plugins/tls/"))), [])
+        err = self.stop_logger()
+        for line in err.splitlines():  # the logger's own lines, no complaint of Qt's
+            self.assertTrue(line.startswith("adcview-log: "), err)
+
     def test_head_has_the_headers_and_no_body(self):
         _, get_headers, page = request(self.port)
         # A raw socket: what comes after the headers, exactly; closed by the logger as asked,

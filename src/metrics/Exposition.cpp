@@ -2,58 +2,68 @@
 
 #include "core/Volts.h"
 
+#include <charconv>
+#include <string>
+#include <string_view>
+
 namespace {
+// A family's help and type lines, joined when compiled: the page is made for every scrape, and
+// only its numbers change.
+#define ADCVIEW_FAMILY(name, type, help) "# HELP " name " " help "\n# TYPE " name " " type "\n"
+
+static_assert(ChannelCount == 2, "one label text per channel");
+constexpr std::string_view ChannelLabels[ChannelCount] = {"{channel=\"0\"} ", "{channel=\"1\"} "};
+
+// Made in a std::string, whose appends are a copy each, and handed over as a QByteArray once.
 class TPage {
   public:
-    void Family(const char *name, const char *type, const char *help) {
-        text += "# HELP ";
-        text += name;
-        text += ' ';
-        text += help;
-        text += "\n# TYPE ";
-        text += name;
-        text += ' ';
-        text += type;
-        text += '\n';
+    TPage() { text.reserve(2048); }
+
+    template <std::size_t N> TPage &operator<<(const char (&literal)[N]) {
+        text.append(literal, N - 1);
+        return *this;
     }
-    // name{labels} value, where labels is empty or `key="value",...` already escaped.
-    void Sample(const char *name, const QByteArray &labels, const QByteArray &value) {
-        text += name;
-        if (!labels.isEmpty()) {
-            text += '{';
-            text += labels;
-            text += '}';
-        }
-        text += ' ';
-        text += value;
-        text += '\n';
+    TPage &operator<<(std::string_view part) {
+        text.append(part);
+        return *this;
     }
-    QByteArray text;
+    TPage &operator<<(const QByteArray &part) {
+        text.append(part.constData(), static_cast<std::size_t>(part.size()));
+        return *this;
+    }
+    TPage &operator<<(std::uint64_t value) {
+        char digits[20];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        text.append(digits, static_cast<std::size_t>(end - digits));
+        return *this;
+    }
+    // A sample's value, then the end of its line.
+    template <typename Value> void Line(const Value &value) { *this << value << "\n"; }
+
+    QByteArray Text() const { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
+
+  private:
+    std::string text;
 };
-
-QByteArray Number(std::uint64_t value) {
-    return QByteArray::number(static_cast<qulonglong>(value));
-}
-
-QByteArray ChannelLabel(int channel) {
-    return "channel=\"" + QByteArray::number(channel) + '"';
-}
 
 QByteArray ExactVolts(std::uint64_t countSum) {
     return FixedVolts(countSum * TenthMicrovoltsPerCount, 7, QLatin1Char('.')).toLatin1();
 }
 
 // Unix time in seconds with the milliseconds as decimals, from the integer, never rounded.
-QByteArray Seconds(std::int64_t wallMs) {
-    const QByteArray ms = QByteArray::number(wallMs % 1000).rightJustified(3, '0');
-    return QByteArray::number(wallMs / 1000) + '.' + ms;
+void WriteSeconds(TPage &page, std::int64_t wallMs) {
+    const std::uint64_t ms = static_cast<std::uint64_t>(wallMs % 1000);
+    const std::string_view padding = ms < 10 ? "00" : ms < 100 ? "0" : "";
+    page << static_cast<std::uint64_t>(wallMs / 1000) << "." << padding << ms << "\n";
 }
 } // namespace
 
 QByteArray EscapedLabelValue(const QString &value) {
-    QByteArray escaped;
     const QByteArray utf8 = value.toUtf8();
-    escaped.reserve(utf8.size());
+    if (!utf8.contains('\\') && !utf8.contains('"') && !utf8.contains('\n'))
+        return utf8;
+    QByteArray escaped;
+    escaped.reserve(utf8.size() + 8);
     for (const char c : utf8) {
         if (c == '\\')
             escaped += "\\\\";
@@ -69,46 +79,54 @@ QByteArray EscapedLabelValue(const QString &value) {
 
 QByteArray ExpositionText(const TMetricsSnapshot &numbers, const TDeviceLabels &labels) {
     TPage page;
-    page.text.reserve(2048);
-    page.Family("adcview_scans_total", "counter", "Scans of the device, good and failed.");
-    page.Sample("adcview_scans_total", {}, Number(numbers.scans));
-    page.Family("adcview_scan_failures_total", "counter", "Scans the device library failed.");
-    page.Sample("adcview_scan_failures_total", {}, Number(numbers.failedScans));
-    page.Family("adcview_rows_written_total", "counter", "Rows written to the output.");
-    page.Sample("adcview_rows_written_total", {}, Number(numbers.rowsWritten));
+    page << ADCVIEW_FAMILY("adcview_scans_total", "counter",
+                           "Scans of the device, good and failed.")
+         << "adcview_scans_total ";
+    page.Line(numbers.scans);
+    page << ADCVIEW_FAMILY("adcview_scan_failures_total", "counter",
+                           "Scans the device library failed.")
+         << "adcview_scan_failures_total ";
+    page.Line(numbers.failedScans);
+    page << ADCVIEW_FAMILY("adcview_rows_written_total", "counter", "Rows written to the output.")
+         << "adcview_rows_written_total ";
+    page.Line(numbers.rowsWritten);
     if (numbers.scans > 0) {
-        page.Family("adcview_last_scan_timestamp_seconds", "gauge",
-                    "Unix time of the last scan, good or failed.");
-        page.Sample("adcview_last_scan_timestamp_seconds", {}, Seconds(numbers.lastScanWallMs));
-        page.Family("adcview_last_scan_error_code", "gauge",
-                    "The device library's code for the last scan: 0 when it was good.");
-        page.Sample("adcview_last_scan_error_code", {}, Number(numbers.lastError));
+        page << ADCVIEW_FAMILY("adcview_last_scan_timestamp_seconds", "gauge",
+                               "Unix time of the last scan, good or failed.")
+             << "adcview_last_scan_timestamp_seconds ";
+        WriteSeconds(page, numbers.lastScanWallMs);
+        page << ADCVIEW_FAMILY("adcview_last_scan_error_code", "gauge",
+                               "The device library's code for the last scan: 0 when it was good.")
+             << "adcview_last_scan_error_code ";
+        page.Line(std::uint64_t{numbers.lastError});
     }
     if (numbers.goodReadings > 0) {
-        page.Family("adcview_channel_volts", "gauge", "The latest good reading in volts.");
-        for (int channel = 0; channel < ChannelCount; ++channel)
-            page.Sample("adcview_channel_volts", ChannelLabel(channel),
-                        ExactVolts(numbers.lastCounts[channel]));
-        page.Family("adcview_channel_raw", "gauge",
-                    "The latest good reading's count (0 to 65535).");
-        for (int channel = 0; channel < ChannelCount; ++channel)
-            page.Sample("adcview_channel_raw", ChannelLabel(channel),
-                        Number(numbers.lastCounts[channel]));
-        page.Family("adcview_reading_volts", "summary",
-                    "Good readings in volts: their exact sum and their number.");
+        page << ADCVIEW_FAMILY("adcview_channel_volts", "gauge",
+                               "The latest good reading in volts.");
         for (int channel = 0; channel < ChannelCount; ++channel) {
-            page.Sample("adcview_reading_volts_sum", ChannelLabel(channel),
-                        ExactVolts(numbers.countSums[channel]));
-            page.Sample("adcview_reading_volts_count", ChannelLabel(channel),
-                        Number(numbers.goodReadings));
+            page << "adcview_channel_volts" << ChannelLabels[channel];
+            page.Line(ExactVolts(numbers.lastCounts[channel]));
+        }
+        page << ADCVIEW_FAMILY("adcview_channel_raw", "gauge",
+                               "The latest good reading's count (0 to 65535).");
+        for (int channel = 0; channel < ChannelCount; ++channel) {
+            page << "adcview_channel_raw" << ChannelLabels[channel];
+            page.Line(std::uint64_t{numbers.lastCounts[channel]});
+        }
+        page << ADCVIEW_FAMILY("adcview_reading_volts", "summary",
+                               "Good readings in volts: their exact sum and their number.");
+        for (int channel = 0; channel < ChannelCount; ++channel) {
+            page << "adcview_reading_volts_sum" << ChannelLabels[channel];
+            page.Line(ExactVolts(numbers.countSums[channel]));
+            page << "adcview_reading_volts_count" << ChannelLabels[channel];
+            page.Line(numbers.goodReadings);
         }
     }
-    page.Family("adcview_device_info", "gauge", "The device logged and the program's version.");
-    page.Sample("adcview_device_info",
-                "slot=\"" + EscapedLabelValue(labels.slot) + "\",product_id=\"" +
-                    EscapedLabelValue(labels.productId) + "\",device=\"" +
-                    EscapedLabelValue(labels.device) + "\",version=\"" +
-                    EscapedLabelValue(labels.version) + '"',
-                "1");
-    return page.text;
+    page << ADCVIEW_FAMILY("adcview_device_info", "gauge",
+                           "The device logged and the program's version.")
+         << "adcview_device_info{slot=\"" << EscapedLabelValue(labels.slot) << "\",product_id=\""
+         << EscapedLabelValue(labels.productId) << "\",device=\""
+         << EscapedLabelValue(labels.device) << "\",version=\"" << EscapedLabelValue(labels.version)
+         << "\"} 1\n";
+    return page.Text();
 }

@@ -2,7 +2,7 @@
 """adcview-log --metrics against adcview-log without it: CPU per tick and resident memory with
 one scrape a second, and the ticks' lateness under a client scraping as fast as it can.
 
-Usage: metrics_bench.py --logger ADCVIEW_LOG [--seconds S]
+Usage: metrics_bench.py --logger ADCVIEW_LOG [--seconds S] [--rounds N]
 Runs with the simulated library on loopback. CPU and memory as logger_bench.py measures them, at
 200 ms over S seconds. Lateness is each row's elapsed time past the last deadline (tick n at n
 times the interval) at or before it, at 10 ms over S seconds, with the deadlines missed counted
@@ -98,6 +98,7 @@ def run_logger(program, folder, name, interval_ms, seconds, metrics, pause, env)
         cpu = cpu_seconds(process.pid) - cpu_before
         scrapes = (scraper.scrapes - scrapes_before) if scraper else 0
         rss, peak = memory_mib(process.pid)
+        own = private_mib(process.pid)
     finally:
         if scraper:
             scraper.stopping.set()
@@ -112,8 +113,23 @@ def run_logger(program, folder, name, interval_ms, seconds, metrics, pause, env)
     lateness = sorted(ms % interval_ms for ms in elapsed)
     missed = elapsed[-1] // interval_ms + 1 - len(rows)
     return {"cpu_per_tick_us": cpu / (span * 1000 / interval_ms) * 1e6, "rss": rss,
-            "peak": peak, "scrapes_per_s": scrapes / span, "lateness": lateness,
+            "peak": peak, "private": own, "scrapes_per_s": scrapes / span, "lateness": lateness,
             "missed": missed, "ticks": len(rows)}
+
+
+def private_mib(pid):
+    """The resident memory that is the process's own (written pages: heap, stacks, data), without
+    the pages of shared libraries read from their files, which every process using them shares."""
+    with open("/proc/%d/smaps_rollup" % pid) as rollup:
+        for line in rollup:
+            if line.startswith("Private_Dirty:"):
+                return int(line.split()[1]) / 1024
+    raise RuntimeError("no Private_Dirty in smaps_rollup")
+
+
+def median(values):
+    ordered = sorted(values)
+    return ordered[len(ordered) // 2]
 
 
 def percentile(values, fraction):
@@ -124,22 +140,38 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--logger", required=True)
     parser.add_argument("--seconds", type=float, default=20)
+    parser.add_argument("--rounds", type=int, default=3,
+                        help="runs of each at 200 ms, taken in turn; the medians are compared")
     arguments = parser.parse_args()
     env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
     env.pop("KORVEX_SIM", None)
     seconds = arguments.seconds
     with tempfile.TemporaryDirectory(prefix="metrics-bench-") as folder:
-        plain = run_logger(arguments.logger, folder, "plain", 200, seconds, False, None, env)
-        served = run_logger(arguments.logger, folder, "served", 200, seconds, True, 1.0, env)
+        plain, served = [], []
+        for round_ in range(arguments.rounds):
+            plain.append(run_logger(arguments.logger, folder, "plain%d" % round_, 200, seconds,
+                                    False, None, env))
+            served.append(run_logger(arguments.logger, folder, "served%d" % round_, 200,
+                                     seconds, True, 1.0, env))
         quiet = run_logger(arguments.logger, folder, "quiet", 10, seconds, False, None, env)
         hammered = run_logger(arguments.logger, folder, "hammered", 10, seconds, True, 0, env)
-    print("%-52s %9s %9s %12s" % ("adcview-log at 200 ms", "RSS MiB", "peak MiB", "CPU/tick us"))
-    for name, figures in [("without --metrics", plain), ("--metrics, one scrape a second", served)]:
-        print("%-52s %9.1f %9.1f %12.1f" % (name, figures["rss"], figures["peak"],
-                                             figures["cpu_per_tick_us"]))
-    print("--metrics: CPU per tick %.2f x without it (target: at most 1.1), resident memory "
-          "%+.2f MiB (target: at most 2)"
-          % (served["cpu_per_tick_us"] / plain["cpu_per_tick_us"], served["rss"] - plain["rss"]))
+    print("%-44s %8s %8s %8s %12s" % ("adcview-log at 200 ms, round by round", "RSS MiB",
+                                       "peak MiB", "own MiB", "CPU/tick us"))
+    for round_ in range(arguments.rounds):
+        for name, figures in [("without --metrics", plain[round_]),
+                              ("--metrics, one scrape a second", served[round_])]:
+            print("%-44s %8.1f %8.1f %8.2f %12.1f" % (
+                "%d: %s" % (round_ + 1, name), figures["rss"], figures["peak"],
+                figures["private"], figures["cpu_per_tick_us"]))
+    figure = {key: {run: median([f[key] for f in runs])
+                    for run, runs in (("plain", plain), ("served", served))}
+              for key in ("cpu_per_tick_us", "rss", "private")}
+    print("--metrics, medians: CPU per tick %.2f x without it (target: at most 1.1); resident "
+          "memory %+.2f MiB (target: at most 2), of which the process's own %+.2f MiB and the "
+          "rest shared libraries' pages"
+          % (figure["cpu_per_tick_us"]["served"] / figure["cpu_per_tick_us"]["plain"],
+             figure["rss"]["served"] - figure["rss"]["plain"],
+             figure["private"]["served"] - figure["private"]["plain"]))
     print()
     print("%-52s %6s %6s %6s %14s %10s" % ("adcview-log at 10 ms, lateness in ms", "p50",
                                            "p99", "max", "missed/ticks", "scrapes/s"))

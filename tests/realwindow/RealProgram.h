@@ -20,8 +20,9 @@ class RealProgram {
     bool start();
 
     // The X window id of the program's visible top-level window with this exact title, or 0 when
-    // none showed within timeoutMs.
-    unsigned long waitForWindow(const QString &title, int timeoutMs = 10000) const;
+    // none showed within timeoutMs. The default allows for a program started under Wine on a
+    // busy machine, which has been seen to take over 10 s to show its first window.
+    unsigned long waitForWindow(const QString &title, int timeoutMs = 30000) const;
     bool windowExists(const QString &title) const;
 
     // Gives the window the keyboard focus and types a key (an xdotool key name: Return, Escape...).

@@ -32,6 +32,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 const QString Header =
@@ -579,22 +582,39 @@ void RecordingTest::deviceWithNothingToSync() {
 // The program reading a named pipe ends in the middle of a recording: the next row fails, the box
 // says why and how many rows went through, and the program goes on polling.
 void RecordingTest::pipeWhoseReaderGoesAway() {
-#ifndef Q_OS_LINUX
-    QSKIP("named pipes in a folder are Linux'");
-#else
+#if defined(Q_OS_LINUX)
     std::signal(SIGPIPE, SIG_DFL); // as a program starts: a write into a readerless pipe kills it
     const QString path = InFolder(QStringLiteral("pipe to a reader that goes away"));
     QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-    int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(reader >= 0);
-
+    const auto receive = [reader](QByteArray &received) {
+        const ssize_t size = ::read(reader, received.data(), std::size_t(received.size()));
+        ::close(reader);
+        return size;
+    };
+#elif defined(Q_OS_WIN)
+    const QString path =
+        QStringLiteral("\\\\.\\pipe\\adcview-recording-%1").arg(GetCurrentProcessId());
+    const HANDLE reader =
+        CreateNamedPipeW(reinterpret_cast<const wchar_t *>(path.utf16()), PIPE_ACCESS_INBOUND,
+                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 65536, 0, nullptr);
+    QVERIFY(reader != INVALID_HANDLE_VALUE);
+    const auto receive = [reader](QByteArray &received) {
+        DWORD size = 0;
+        const bool read = ReadFile(reader, received.data(), DWORD(received.size()), &size, nullptr);
+        CloseHandle(reader);
+        return read ? qint64(size) : qint64(-1);
+    };
+#else
+    QSKIP("named pipes are the system's own");
+#endif
     TMainForm form;
     TRecording recording(&form);
     QVERIFY(recording.Start(path));
     form.ADPollTimeTimer(nullptr);
     QByteArray received(4096, '\0');
-    const ssize_t size = ::read(reader, received.data(), std::size_t(received.size()));
-    ::close(reader);
+    const auto size = receive(received);
     QVERIFY(size > 0);
     received.resize(int(size));
     const QStringList lines = QString::fromUtf8(received).split(QLatin1Char('\n'));
@@ -615,7 +635,6 @@ void RecordingTest::pipeWhoseReaderGoesAway() {
     const std::size_t scans = Scans();
     QTRY_VERIFY_WITH_TIMEOUT(Scans() > scans, 1000);
     form.StopButton->click();
-#endif
 }
 
 // The menu offers Stop Recording while a recording runs and Record to File... otherwise, as the

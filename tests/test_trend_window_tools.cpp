@@ -4,11 +4,11 @@
 
 #include "MainUnit/DecimalSeparator.h"
 #include "MainUnit/MainUnit.h"
-#include "core/Volts.h"
 #include "TestSupport.h"
 #include "TrendUnit/Trend.h"
 #include "TrendUnit/TrendPlot.h"
 #include "TrendUnit/TrendWindow.h"
+#include "core/Volts.h"
 
 #include <QAction>
 #include <QFileDialog>

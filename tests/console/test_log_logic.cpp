@@ -1,7 +1,8 @@
-// The console logger's pure parts: the tick deadlines, spans of time, rotated file names and the
-// status line.
+// The console logger's pure parts: the tick deadlines, spans of time, the options' limits,
+// rotated file names and the status line.
 
 #include "FileNamePattern.h"
+#include "LogOptions.h"
 #include "LogReport.h"
 #include "TickSchedule.h"
 #include "TimeSpans.h"
@@ -59,6 +60,50 @@ class TestLogLogic : public QObject {
         QCOMPARE(SpanText(1'500), QStringLiteral("1500 ms"));
         QCOMPARE(ClockText(3'723'999), QStringLiteral("1:02:03"));
         QCOMPARE(ClockText(90'061'000), QStringLiteral("1d 1:01:01"));
+    }
+
+    // The limits of the options, on either side: the interval's ends, and rotated names that
+    // change at every midnight or hour (one without the date would be reused the next day).
+    void options_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error"); // the start of the one line; empty: accepted
+        const QString outside = QStringLiteral("--interval: '%1' is outside 10 ms to 1 h");
+        const QString hourly = QStringLiteral("--rotate hourly needs the date and the hour");
+        const QString daily = QStringLiteral("--rotate daily needs the date");
+        QTest::newRow("interval, the shortest") << QStringList{"--interval", "10ms"} << "";
+        QTest::newRow("interval, under the shortest")
+            << QStringList{"--interval", "9ms"} << outside.arg("9ms");
+        QTest::newRow("interval, the longest") << QStringList{"--interval", "1h"} << "";
+        QTest::newRow("interval, the longest in ms") << QStringList{"--interval=3600000ms"} << "";
+        QTest::newRow("interval, a ms over the longest")
+            << QStringList{"--interval", "3600001ms"} << outside.arg("3600001ms");
+        QTest::newRow("hourly, date and hour")
+            << QStringList{"--rotate", "hourly", "-o", "b-%Y%m%d-%H.csv"} << "";
+        QTest::newRow("hourly, the hour alone")
+            << QStringList{"--rotate", "hourly", "-o", "b-%H.csv"} << hourly;
+        QTest::newRow("hourly, no year")
+            << QStringList{"--rotate", "hourly", "-o", "b-%m%d-%H.csv"} << hourly;
+        QTest::newRow("hourly, no day")
+            << QStringList{"--rotate", "hourly", "-o", "b-%Y%m-%H.csv"} << hourly;
+        QTest::newRow("hourly, no hour")
+            << QStringList{"--rotate", "hourly", "-o", "b-%Y%m%d.csv"} << hourly;
+        QTest::newRow("hourly, a literal %H")
+            << QStringList{"--rotate", "hourly", "-o", "b-%Y%m%d-%%H.csv"} << hourly;
+        QTest::newRow("daily, the date")
+            << QStringList{"--rotate", "daily", "-o", "b-%Y%m%d.csv"} << "";
+        QTest::newRow("daily, the hour alone")
+            << QStringList{"--rotate", "daily", "-o", "b-%H.csv"} << daily;
+        QTest::newRow("daily, no year")
+            << QStringList{"--rotate", "daily", "-o", "b-%m%d.csv"} << daily;
+    }
+    void options() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        if (!arguments.contains(QStringLiteral("-o")))
+            arguments << QStringLiteral("-o") << QStringLiteral("b.csv");
+        const TOptionsParse parse = ParseLogOptions(arguments);
+        QVERIFY2(error.isEmpty() ? parse.error.isEmpty() : parse.error.startsWith(error),
+                 qPrintable(parse.error.isEmpty() ? QStringLiteral("accepted") : parse.error));
     }
 
     void namesFromTheRowsLocalTime() {

@@ -104,7 +104,7 @@ class StatusLine(Folder):
         master, slave = pty.openpty()
         self.addCleanup(os.close, master)
         process = subprocess.Popen(
-            [support.PROGRAM, "--interval", "20ms", "--duration", "1500ms", "-o",
+            [support.PROGRAM, "--interval", "20ms", "--duration", "2500ms", "-o",
              self.path("bench.csv")], stdout=subprocess.DEVNULL, stderr=slave,
             env=support.environment())
         os.close(slave)
@@ -120,9 +120,18 @@ class StatusLine(Folder):
         self.assertEqual(process.wait(timeout=20), 0)
         text = seen.decode()
         redraws = re.findall(r"\r(\d+) rows, 0 failed \| ch0 \d\.\d{7} V  ch1 \d\.\d{7} V \| "
-                             r"0:00:0\d \| 0:00:0\d left\x1b\[K", text)
+                             r"0:00:0(\d) \| 0:00:0(\d) left\x1b\[K", text)
         self.assertGreaterEqual(len(redraws), 3, text)
-        self.assertEqual([int(rows) for rows in redraws], sorted(int(rows) for rows in redraws))
+        rows = [int(redraw[0]) for redraw in redraws]
+        self.assertEqual(rows, sorted(rows))
+        # The time left counts down from the duration's 2.5 s as the time run counts up: whole
+        # seconds of each, cut, add up to 1 or 2.
+        run_for = [int(redraw[1]) for redraw in redraws]
+        left = [int(redraw[2]) for redraw in redraws]
+        self.assertEqual(left, sorted(left, reverse=True), text)
+        self.assertGreater(left[0], left[-1], text)
+        for seconds_run, seconds_left in zip(run_for, left):
+            self.assertIn(seconds_run + seconds_left, (1, 2), text)
         # The last lines start on a cleared line, not after the status.
         self.assertIn("\r\x1b[Kadcview-log: done: the duration has passed", text)
 

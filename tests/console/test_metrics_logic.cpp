@@ -114,14 +114,59 @@ class TestMetricsLogic : public QObject {
         QVERIFY(page.contains("\nadcview_last_scan_timestamp_seconds 1.000\n"));
     }
 
-    void hostileDeviceNameIsEscaped() {
-        const TMetricsState state(Labels(QStringLiteral("a\"b\\c\nd} 1\n# x")));
+    // Whole seconds, a point and always three digits of milliseconds: ".29" would be read as
+    // 0.29 s.
+    void scanTimestamps_data() {
+        QTest::addColumn<qint64>("wallMs");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("whole second") << qint64(1'797'474'182'000) << QByteArray("1797474182.000");
+        QTest::newRow("1 to 9 ms") << qint64(1'797'474'182'005) << QByteArray("1797474182.005");
+        QTest::newRow("10 to 99 ms") << qint64(1'797'474'182'029) << QByteArray("1797474182.029");
+        QTest::newRow("10 ms") << qint64(1'797'474'182'010) << QByteArray("1797474182.010");
+        QTest::newRow("99 ms") << qint64(1'797'474'182'099) << QByteArray("1797474182.099");
+        QTest::newRow("100 ms and more")
+            << qint64(1'797'474'182'250) << QByteArray("1797474182.250");
+        QTest::newRow("999 ms") << qint64(1'797'474'182'999) << QByteArray("1797474182.999");
+        QTest::newRow("first second") << qint64(29) << QByteArray("0.029");
+    }
+    void scanTimestamps() {
+        QFETCH(qint64, wallMs);
+        QFETCH(QByteArray, text);
+        TMetricsState state(Labels());
+        state.ScanLogged(Good(1, 2, wallMs), true);
+        QCOMPARE(Samples(ExpositionText(state.Snapshot(), state.Labels()))
+                     .value("adcview_last_scan_timestamp_seconds"),
+                 text);
+    }
+
+    // Backslash, double quote and line feed escaped wherever they stand, alone or together; the
+    // page keeps one line per sample, and no line the name could have forged.
+    void deviceNamesEscaped_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("escaped");
+        QTest::newRow("plain") << "Bench ADC" << QByteArray("Bench ADC");
+        QTest::newRow("line feed alone") << "Bench\nADC" << QByteArray("Bench\\nADC");
+        QTest::newRow("quote alone") << "Bench \"ADC\"" << QByteArray("Bench \\\"ADC\\\"");
+        QTest::newRow("backslash alone") << "Bench\\ADC" << QByteArray("Bench\\\\ADC");
+        QTest::newRow("line feed at the end") << "Bench\n" << QByteArray("Bench\\n");
+        QTest::newRow("every one, and a forged line")
+            << "a\"b\\c\nd} 1\n# x" << QByteArray("a\\\"b\\\\c\\nd} 1\\n# x");
+        QTest::newRow("UTF-8 untouched")
+            << QStringLiteral("Ger\u00e4t") << QByteArray("Ger\xc3\xa4t");
+    }
+    void deviceNamesEscaped() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, escaped);
+        QCOMPARE(EscapedLabelValue(name), escaped);
+        const TMetricsState state(Labels(name));
         const QByteArray page = ExpositionText(state.Snapshot(), state.Labels());
-        QVERIFY2(page.contains("device=\"a\\\"b\\\\c\\nd} 1\\n# x\","), page.constData());
-        // Still one line per sample, and no line the name could have forged.
+        QVERIFY2(page.contains(",device=\"" + escaped + "\",version=\"1.2.3\"} 1\n"),
+                 page.constData());
+        for (const QByteArray &line : page.split('\n'))
+            QVERIFY2(line.isEmpty() || line.startsWith("# HELP adcview_") ||
+                         line.startsWith("# TYPE adcview_") || line.startsWith("adcview_"),
+                     line.constData());
         QCOMPARE(page.count("adcview_device_info"), 3);
-        QVERIFY(!page.contains("\n# x"));
-        QCOMPARE(EscapedLabelValue(QStringLiteral("Gerät")), QByteArray("Ger\xc3\xa4t"));
     }
 
     void listenAddresses_data() {

@@ -1,11 +1,11 @@
 // The logic of the trend window's tools, without a window: the vertical axis fitted to the
 // signal, the time span's marks and statistics, and the reading nearest to the cursor.
 
-#include "core/Volts.h"
 #include "TrendUnit/TrendReadout.h"
 #include "TrendUnit/TrendScale.h"
 #include "TrendUnit/TrendSpan.h"
 #include "TrendUnit/TrendStatistics.h"
+#include "core/Volts.h"
 
 #include <QtTest>
 
@@ -78,6 +78,12 @@ void TrendToolsTest::fittedRange_data() {
         << millivolts << 100'000u << 400'000u << millivolts;
     QTest::newRow("inside, a quarter of it exactly: kept")
         << millivolts << 500'000u << 750'000u << millivolts;
+    // A signal on either end of the axis is inside it: a channel at 0 V touches the bottom.
+    QTest::newRow("touching its bottom at 0 V: kept") << millivolts << 0u << 400'000u << millivolts;
+    QTest::newRow("touching its top: kept") << millivolts << 600'000u << 1'000'000u << millivolts;
+    QTest::newRow("touching a bottom above 0 V: kept")
+        << TVoltRange{500'000, 1'000'000, 100'000} << 500'000u << 700'000u
+        << TVoltRange{500'000, 1'000'000, 100'000};
     QTest::newRow("above it: fitted anew")
         << millivolts << 20'000u << 1'500'000u << TVoltRange{0, 2'000'000, 500'000};
     QTest::newRow("below it: fitted anew") << TVoltRange{500'000, 1'000'000, 100'000} << 400'000u

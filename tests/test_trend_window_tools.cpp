@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -91,6 +92,7 @@ class TrendWindowToolsTest : public QObject {
     void spanAndScaleByShortcuts();
     void cursorReadoutByKeys();
     void cursorFollowsThePointer();
+    void fittedAxisHoldsStillWhileTheSignalStaysInside();
     void pauseHoldsWhileReadingsArrive();
     void scrolledWithCursorMatchesAFreshDrawing_data();
     void scrolledWithCursorMatchesAFreshDrawing();
@@ -248,6 +250,29 @@ void TrendWindowToolsTest::cursorFollowsThePointer() {
     QTRY_VERIFY(!plot->CursorReading());
 }
 
+// Fitted, the axis holds still tick after tick while the signal stays inside it and fills a fair
+// part of it: here channel 1 lies at 0 V, on the axis' bottom, and channel 0 wanders up to near
+// its top. Fitting it anew would make the axis twitch (to 0 to 2 V at 1.45 V).
+void TrendWindowToolsTest::fittedAxisHoldsStillWhileTheSignalStaysInside() {
+    Fixture fixture;
+    TTrendWindow &window = fixture.window;
+    Add(fixture.history, SteadyNowNs() - Second, 16000, 0); // 1 V, 0 V
+    QVERIFY(fixture.Show());
+    window.SetScale(TTrendScale::FitToSignal);
+    const TVoltRange fitted = window.Plot->ShownVoltRange();
+    QCOMPARE(fitted, (TVoltRange{0, 15'000'000, 5'000'000}));
+    for (int tick = 0; tick < 50; ++tick) {
+        // Up from 0.25 V to 1.45 V in 20 ticks, and down again.
+        const int phase = tick % 40;
+        const auto count = static_cast<std::uint16_t>(4000 + 960 * std::min(phase, 40 - phase));
+        Add(fixture.history, SteadyNowNs(), count, 0);
+        window.Refresh();
+        QVERIFY2(window.Plot->ShownVoltRange() == fitted, QByteArray::number(tick));
+    }
+    QCOMPARE(StatisticsLines(window).at(1),
+             QStringLiteral("Ch 1: min 0.0000, max 0.0000, mean 0.0000 Volts"));
+}
+
 // Paused, the picture and the statistics hold while polling and the history go on; resumed,
 // the window shows now, readings taken while paused included.
 void TrendWindowToolsTest::pauseHoldsWhileReadingsArrive() {
@@ -290,6 +315,27 @@ void TrendWindowToolsTest::pauseHoldsWhileReadingsArrive() {
                  QStringLiteral("Ch 0: min 1.0000, max 3.0000, mean ")),
              qPrintable(StatisticsLines(*window).at(0)));
     QVERIFY(window->Plot->ShownUntil() > until);
+
+    // Closed while paused, it opens again running: it shows now.
+    window->Actions.Pause->trigger();
+    QVERIFY(window->IsPaused());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(!trend.IsOpen());
+    *value = 64000;
+    form.ADPollTimeTimer(nullptr); // 4 V, while closed
+    trend.SetOpen(true);
+    QCOMPARE(form.findChild<TTrendWindow *>(), window);
+    QVERIFY(!window->IsPaused());
+    QVERIFY(!window->Actions.Pause->isChecked());
+    QVERIFY(!window->Plot->IsHeld());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Trend"));
+    QVERIFY2(StatisticsLines(*window).at(0).startsWith(
+                 QStringLiteral("Ch 0: min 1.0000, max 4.0000, mean ")),
+             qPrintable(StatisticsLines(*window).at(0)));
+    const std::int64_t reopened = window->Plot->ShownUntil();
+    QTest::qWait(20);
+    form.ADPollTimeTimer(nullptr);
+    QVERIFY(window->Plot->ShownUntil() > reopened);
 }
 
 // Fitted, with the cursor shown, the plot still scrolls and draws strips: after seconds of real

@@ -32,9 +32,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebPreBuild.cmake)
 set(CPACK_ADCVIEW_ELF_FILES ${CMAKE_INSTALL_BINDIR}/adcview ${CMAKE_INSTALL_BINDIR}/adcview-log
                             ${ADCVIEW_PRIVATE_LIBDIR}/libkorvex.so)
-if(TARGET adcview_metrics)
-  list(APPEND CPACK_ADCVIEW_ELF_FILES ${ADCVIEW_PRIVATE_LIBDIR}/adcview-log-metrics.so)
-endif()
 set(CPACK_ADCVIEW_GZIP_FILES ${CMAKE_INSTALL_MANDIR}/man1/adcview.1
                              ${CMAKE_INSTALL_MANDIR}/man1/adcview-log.1
                              ${CMAKE_INSTALL_DOCDIR}/changelog)

@@ -12,6 +12,8 @@ set(ADCVIEW_MAINTAINER "adcview developers <adcview@localhost>" CACHE STRING
 set(ADCVIEW_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/adcview)
 file(RELATIVE_PATH privateLibFromBin ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_LIBDIR}/adcview)
+# Where adcview-log looks for its metrics module when installed.
+target_compile_definitions(adcview-log PRIVATE ADCVIEW_PRIVATE_LIBDIR_FROM_BIN="${privateLibFromBin}")
 foreach(program adcview adcview-log)
   set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${privateLibFromBin}")
   target_link_options(${program} PRIVATE "LINKER:--enable-new-dtags")
@@ -19,6 +21,8 @@ endforeach()
 
 install(TARGETS adcview adcview-log RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS korvex LIBRARY DESTINATION ${ADCVIEW_PRIVATE_LIBDIR})
+# adcview-log's server for --metrics, loaded only then.
+install(TARGETS adcview_metrics LIBRARY DESTINATION ${ADCVIEW_PRIVATE_LIBDIR})
 
 # The icon theme gets the program's own 32 x 32 picture, crisp enlargements and an SVG of it.
 add_executable(adcview_icon_render ${CMAKE_CURRENT_LIST_DIR}/icon/RenderIcon.cpp)

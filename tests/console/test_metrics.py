@@ -162,13 +162,22 @@ class Examples(unittest.TestCase):
 
 
 class Linking(unittest.TestCase):
-    def test_the_program_links_no_network_library_and_no_gui(self):
-        # The server is Asio over the system's sockets: nothing beyond the C++ runtime and Qt Core.
-        linked = subprocess.run(["ldd", support.PROGRAM], capture_output=True, text=True,
-                                timeout=30, check=True).stdout
+    def test_the_server_is_a_module_with_no_network_library_and_no_gui(self):
+        # Asio over the system's sockets: nothing beyond the C++ runtime and Qt Core, and in
+        # a module, so that runs without --metrics do not page any of it in.
+        def libraries(path):
+            return subprocess.run(["ldd", path], capture_output=True, text=True, timeout=30,
+                                  check=True).stdout
+        program = libraries(support.PROGRAM)
+        module_path = os.path.join(os.path.dirname(support.PROGRAM), "lib", "adcview",
+                                   "adcview-log-metrics.so")
+        module = libraries(module_path)
         for library in ("libQt6Network", "libQt6HttpServer", "libssl", "libcrypto", "libboost",
                         "libQt6Gui", "libQt6Widgets", "libX11", "libEGL", "libGL"):
-            self.assertNotIn(library, linked)
+            self.assertNotIn(library, program + module)
+        symbols = subprocess.run(["nm", "-C", support.PROGRAM], capture_output=True, text=True,
+                                 timeout=30, check=True).stdout
+        self.assertNotIn("boost::", symbols)
 
 
 class ListenFailures(unittest.TestCase):
@@ -195,6 +204,23 @@ class ListenFailures(unittest.TestCase):
                 self.assertTrue(lines[0].startswith("adcview-log: " + line), lines[0])
                 self.assertIn(cause, lines[0])
                 self.assertFalse(os.path.exists(path))
+
+    def test_without_its_module_metrics_are_one_line_and_71(self):
+        folder = tempfile.TemporaryDirectory(prefix="adcview-metrics-")
+        self.addCleanup(folder.cleanup)
+        alone = os.path.join(folder.name, "adcview-log")
+        shutil.copy(support.PROGRAM, alone)
+        device_library = os.path.join(os.path.dirname(support.PROGRAM), "korvex")
+        result = subprocess.run([alone, "--metrics", str(free_port()), "-o",
+                                 os.path.join(folder.name, "never.csv")],
+                                capture_output=True, text=True, timeout=30,
+                                env=support.environment(LD_LIBRARY_PATH=device_library))
+        self.assertEqual(result.returncode, 71, result.stderr)
+        lines = result.stderr.splitlines()
+        self.assertEqual(len(lines), 1, result.stderr)
+        self.assertTrue(lines[0].startswith(
+            "adcview-log: --metrics: cannot load adcview-log-metrics.so: "), lines[0])
+        self.assertFalse(os.path.exists(os.path.join(folder.name, "never.csv")))
 
     def test_ipv6_loopback_in_brackets(self):
         if not socket.has_ipv6 or not os.path.exists("/proc/net/if_inet6"):

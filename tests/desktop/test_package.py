@@ -27,6 +27,7 @@ EXPECTED_FILES = [
     "share/doc/adcview/examples/adcview-log.service",
     "share/doc/adcview/examples/adcview-log.env",
     "share/doc/adcview/examples/adcview-scrape.yml",
+    "lib/adcview/adcview-log-metrics.so",
     "share/doc/adcview/examples/adcview-rules.yml",
     "share/applications/adcview.desktop",
     "share/icons/hicolor/32x32/apps/adcview.png",

@@ -52,8 +52,9 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/adcview.desktop
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/org.adcview.adcview.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The console logger's example service: documentation to copy, never enabled by the package.
+# The console logger's example services (one device; one per slot): documentation to copy, never enabled by the package.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/systemd/adcview-log.service
+              ${CMAKE_CURRENT_LIST_DIR}/systemd/adcview-log@.service
               ${CMAKE_CURRENT_LIST_DIR}/systemd/adcview-log.env
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 # Its metrics for a Prometheus server: a scrape configuration and alert rules.

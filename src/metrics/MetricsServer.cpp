@@ -19,9 +19,13 @@
 #include <list>
 #include <optional>
 #include <thread>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace asio = boost::asio;
@@ -329,7 +333,16 @@ bool TMetricsServer::Start(const TListenAddress &address, QString *reason) {
         sigaddset(&requests, signal);
     pthread_sigmask(SIG_BLOCK, &requests, &previous);
 #endif
-    starting->thread = std::thread([running = starting.get()] { running->context.run(); });
+    starting->thread = std::thread([running = starting.get()] {
+    // Below the ticks: on a busy machine a client scraping without pause takes what the
+    // tick's thread leaves, never the other way round.
+#ifdef _WIN32
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+#else
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5);
+#endif
+        running->context.run();
+    });
 #ifndef _WIN32
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 #endif

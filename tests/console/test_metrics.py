@@ -20,8 +20,8 @@ import urllib.request
 
 import logger_support as support
 from logger_support import check_scans, read_rows, start, stop, wait_for_rows
-from metrics_support import (exact_volts, expected_after, free_port, request, samples,
-                             simulated_counts, wait_for_endpoint)
+from metrics_support import (exact_volts, expected_after, free_port, receive_all, request,
+                             samples, simulated_counts, wait_for_endpoint)
 
 EXAMPLES = None  # set by main from --examples
 CONTENT_TYPE = "text/plain; version=0.0.4; charset=utf-8"
@@ -135,20 +135,6 @@ class Page(Logger):
                 self.assertEqual(status, expected)
                 if expected == 405:
                     self.assertEqual(headers.get("Allow"), "GET, HEAD")
-
-
-def receive_all(sock, limit=1 << 20):
-    """What the peer sends until it closes (or resets) the connection."""
-    data = b""
-    while len(data) < limit:
-        try:
-            chunk = sock.recv(65536)
-        except ConnectionResetError:
-            break
-        if not chunk:
-            break
-        data += chunk
-    return data
 
 
 class Examples(unittest.TestCase):

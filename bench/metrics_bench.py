@@ -44,7 +44,7 @@ def scrape(port):
 
 
 def wait_for(port):
-    deadline = time.monotonic() + 20
+    deadline = time.monotonic() + 60
     while time.monotonic() < deadline:
         try:
             if scrape(port):
@@ -78,10 +78,11 @@ class Scraper(threading.Thread):
         connection.close()
 
 
-def run_logger(program, folder, name, interval_ms, seconds, metrics, pause, env):
-    """Runs one logger for a settling second and `seconds` more; its figures and its rows."""
+def run_logger(program, folder, name, interval_ms, seconds, metrics, pause, env, prefix=()):
+    """Runs one logger for a settling second and `seconds` more; its figures and its rows. Under
+    a wrapper (Wine), its CPU and memory are the wrapper's process's, not the program's."""
     path = os.path.join(folder, name + ".csv")
-    arguments = [program, "--interval", "%dms" % interval_ms, "-o", path]
+    arguments = [*prefix, program, "--interval", "%dms" % interval_ms, "-o", path]
     port = free_port()
     if metrics:
         arguments += ["--metrics", str(port)]
@@ -219,6 +220,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--logger", required=True)
     parser.add_argument("--floor", required=True, help="bench/floor_server")
+    parser.add_argument("--wine-logger", help="adcview-log.exe: its lateness and scrapes per "
+                        "second under Wine too (run inside scripts/wine-session)")
     parser.add_argument("--scrapes", type=int, default=2000,
                         help="scrapes per measurement against the floor (three of each)")
     parser.add_argument("--seconds", type=float, default=20)
@@ -241,6 +244,15 @@ def main():
             arguments.logger, arguments.floor, folder, arguments.scrapes, env)
         quiet = run_logger(arguments.logger, folder, "quiet", 10, seconds, False, None, env)
         hammered = run_logger(arguments.logger, folder, "hammered", 10, seconds, True, 0, env)
+        under_wine = []
+        if arguments.wine_logger:
+            under_wine = [
+                ("without --metrics, under Wine",
+                 run_logger(arguments.wine_logger, folder, "wine-quiet", 10, seconds, False, None,
+                            env, ["wine"])),
+                ("--metrics, scraped as fast as it can, under Wine",
+                 run_logger(arguments.wine_logger, folder, "wine-hammered", 10, seconds, True, 0,
+                            env, ["wine"]))]
     print("%-44s %8s %8s %8s %12s" % ("adcview-log at 200 ms, round by round", "RSS MiB",
                                        "peak MiB", "own MiB", "CPU/tick us"))
     for round_ in range(arguments.rounds):
@@ -271,7 +283,8 @@ def main():
     print("%-52s %6s %6s %6s %14s %10s" % ("adcview-log at 10 ms, lateness in ms", "p50",
                                            "p99", "max", "missed/ticks", "scrapes/s"))
     for name, figures in [("without --metrics", quiet),
-                          ("--metrics, a client scraping as fast as it can", hammered)]:
+                          ("--metrics, a client scraping as fast as it can", hammered),
+                          *under_wine]:
         late = figures["lateness"]
         print("%-52s %6d %6d %6d %14s %10.0f" % (
             name, percentile(late, 0.5), percentile(late, 0.99), late[-1],

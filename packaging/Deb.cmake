@@ -31,10 +31,8 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libxcursor1, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebPreBuild.cmake)
 set(CPACK_ADCVIEW_ELF_FILES ${CMAKE_INSTALL_BINDIR}/adcview ${CMAKE_INSTALL_BINDIR}/adcview-log
-                            ${ADCVIEW_PRIVATE_LIBDIR}/libkorvex.so)
-if(TARGET adcview_metrics)
-  list(APPEND CPACK_ADCVIEW_ELF_FILES ${ADCVIEW_PRIVATE_LIBDIR}/adcview-log-metrics.so)
-endif()
+                            ${ADCVIEW_PRIVATE_LIBDIR}/libkorvex.so
+                            ${ADCVIEW_PRIVATE_LIBDIR}/adcview-log-metrics.so)
 set(CPACK_ADCVIEW_GZIP_FILES ${CMAKE_INSTALL_MANDIR}/man1/adcview.1
                              ${CMAKE_INSTALL_MANDIR}/man1/adcview-log.1
                              ${CMAKE_INSTALL_DOCDIR}/changelog)

@@ -12,10 +12,8 @@ set(ADCVIEW_MAINTAINER "adcview developers <adcview@localhost>" CACHE STRING
 set(ADCVIEW_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/adcview)
 file(RELATIVE_PATH privateLibFromBin ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_LIBDIR}/adcview)
-if(TARGET adcview_metrics) # where adcview-log looks for its metrics module when installed
-  target_compile_definitions(adcview-log PRIVATE
-                             ADCVIEW_PRIVATE_LIBDIR_FROM_BIN="${privateLibFromBin}")
-endif()
+# Where adcview-log looks for its metrics module when installed.
+target_compile_definitions(adcview-log PRIVATE ADCVIEW_PRIVATE_LIBDIR_FROM_BIN="${privateLibFromBin}")
 foreach(program adcview adcview-log)
   set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${privateLibFromBin}")
   target_link_options(${program} PRIVATE "LINKER:--enable-new-dtags")
@@ -23,9 +21,8 @@ endforeach()
 
 install(TARGETS adcview adcview-log RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS korvex LIBRARY DESTINATION ${ADCVIEW_PRIVATE_LIBDIR})
-if(TARGET adcview_metrics) # adcview-log's server for --metrics, loaded only then
-  install(TARGETS adcview_metrics LIBRARY DESTINATION ${ADCVIEW_PRIVATE_LIBDIR})
-endif()
+# adcview-log's server for --metrics, loaded only then.
+install(TARGETS adcview_metrics LIBRARY DESTINATION ${ADCVIEW_PRIVATE_LIBDIR})
 
 # The icon theme gets the program's own 32 x 32 picture, crisp enlargements and an SVG of it.
 add_executable(adcview_icon_render ${CMAKE_CURRENT_LIST_DIR}/icon/RenderIcon.cpp)
@@ -55,11 +52,12 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/adcview.desktop
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/org.adcview.adcview.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The console logger's example service: documentation to copy, never enabled by the package.
+# The console logger's example services (one device; one per slot): documentation to copy, never enabled by the package.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/systemd/adcview-log.service
+              ${CMAKE_CURRENT_LIST_DIR}/systemd/adcview-log@.service
               ${CMAKE_CURRENT_LIST_DIR}/systemd/adcview-log.env
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-# Its metrics for a Prometheus server (Linux only): a scrape configuration and alert rules.
+# Its metrics for a Prometheus server: a scrape configuration and alert rules.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/prometheus/adcview-scrape.yml
               ${CMAKE_CURRENT_LIST_DIR}/prometheus/adcview-rules.yml
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -183,22 +183,16 @@ TOptionsParse ParseLogOptions(const QStringList &list) {
                 return parse;
             }
         } else if (name == QLatin1String("--metrics")) {
-            // Discarded where the build has no metrics: the address parser is not linked there.
-            if constexpr (!MetricsAvailable()) {
-                parse.error = QStringLiteral("--metrics: metrics are not available in this build");
+            const auto text = value();
+            if (!text)
                 return parse;
-            } else {
-                const auto text = value();
-                if (!text)
-                    return parse;
-                TListenAddressParse address = ParseListenAddress(*text);
-                if (!address.address) {
-                    parse.error = QStringLiteral("--metrics: %1 is not [ADDRESS:]PORT: %2")
-                                      .arg(Quoted(*text), address.error);
-                    return parse;
-                }
-                options.metrics = address.address;
+            TListenAddressParse address = ParseListenAddress(*text);
+            if (!address.address) {
+                parse.error = QStringLiteral("--metrics: %1 is not [ADDRESS:]PORT: %2")
+                                  .arg(Quoted(*text), address.error);
+                return parse;
             }
+            options.metrics = address.address;
         } else if (name == QLatin1String("-o") || name == QLatin1String("--output")) {
             const auto text = value();
             if (!text)
@@ -221,39 +215,31 @@ TOptionsParse ParseLogOptions(const QStringList &list) {
 }
 
 QString UsageText() {
-    const QString metrics =
-        MetricsAvailable()
-            ? QStringLiteral(
-                  "      --metrics [ADDRESS:]PORT\n"
-                  "                        serve Prometheus metrics at /metrics on PORT of\n"
-                  "                        127.0.0.1, or of ADDRESS ([::1] for IPv6)\n")
-            : QString();
-    const QString listenStatus =
-        MetricsAvailable() ? QStringLiteral(", 71 cannot listen (--metrics)") : QString();
     return QStringLiteral(
-               "Usage: adcview-log [OPTION]... -o FILE\n"
-               "Logs a USB data-acquisition device's two channels to a CSV file, unattended.\n"
-               "\n"
-               "  -o, --output FILE     write the rows to FILE; '-' for standard output\n"
-               "      --append          continue an existing FILE (its header is checked)\n"
-               "      --rotate daily|hourly\n"
-               "                        start a new file at each local midnight or hour; FILE "
-               "holds\n"
-               "                        date fields: %Y %m %d %H (as in bench-%Y%m%d.csv)\n"
-               "      --interval TIME   time between scans, 10ms to 1h (default 200ms); units ms, "
-               "s, min\n"
-               "      --count N         stop after N rows\n"
-               "      --duration TIME   stop after TIME (units ms, s, min, h, d)\n"
-               "      --slot N          log the device in slot N (0 to 7) instead of the automatic "
-               "one\n"
-               "      --stop-on-error   end the run at the first failed scan\n"
-               "%1"
-               "      --list            list the device slots and the automatic device, then exit\n"
-               "  -h, --help            show this help and exit\n"
-               "      --version         show the version and exit\n"
-               "\n"
-               "Ctrl+C or SIGTERM finishes the row in progress, syncs and closes the file; SIGHUP\n"
-               "reopens it (after it was moved away). Exit status: 0 done, 64 usage, 69 device\n"
-               "unavailable%2, 73 cannot create the file, 74 write failed.\n")
-        .arg(metrics, listenStatus);
+        "Usage: adcview-log [OPTION]... -o FILE\n"
+        "Logs a USB data-acquisition device's two channels to a CSV file, unattended.\n"
+        "\n"
+        "  -o, --output FILE     write the rows to FILE; '-' for standard output\n"
+        "      --append          continue an existing FILE (its header is checked)\n"
+        "      --rotate daily|hourly\n"
+        "                        start a new file at each local midnight or hour; FILE "
+        "holds\n"
+        "                        date fields: %Y %m %d %H (as in bench-%Y%m%d.csv)\n"
+        "      --interval TIME   time between scans, 10ms to 1h (default 200ms); units ms, "
+        "s, min\n"
+        "      --count N         stop after N rows\n"
+        "      --duration TIME   stop after TIME (units ms, s, min, h, d)\n"
+        "      --slot N          log the device in slot N (0 to 7) instead of the automatic "
+        "one\n"
+        "      --stop-on-error   end the run at the first failed scan\n"
+        "      --metrics [ADDRESS:]PORT\n"
+        "                        serve Prometheus metrics at /metrics on PORT of\n"
+        "                        127.0.0.1, or of ADDRESS ([::1] for IPv6)\n"
+        "      --list            list the device slots and the automatic device, then exit\n"
+        "  -h, --help            show this help and exit\n"
+        "      --version         show the version and exit\n"
+        "\n"
+        "Ctrl+C or SIGTERM finishes the row in progress, syncs and closes the file; SIGHUP\n"
+        "reopens it (after it was moved away). Exit status: 0 done, 64 usage, 69 device\n"
+        "unavailable, 71 cannot listen (--metrics), 73 cannot create the file, 74 write failed.\n");
 }

@@ -38,14 +38,5 @@ struct TOptionsParse {
 // The arguments after the program's name.
 TOptionsParse ParseLogOptions(const QStringList &arguments);
 
-// Whether this build serves metrics (--metrics): not where Qt HTTP Server is missing.
-constexpr bool MetricsAvailable() {
-#ifdef ADCVIEW_METRICS
-    return true;
-#else
-    return false;
-#endif
-}
-
 // The text of --help.
 QString UsageText();

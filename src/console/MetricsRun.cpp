@@ -2,11 +2,13 @@
 
 #include "ExitStatus.h"
 #include "LogRun.h"
-#include "metrics/MetricsModule.h"
 #include "metrics/MetricsState.h"
+#ifdef _WIN32
+#include "metrics/MetricsServer.h"
+#else
+#include "metrics/MetricsModule.h"
 #include "platform/ModuleLoading.h"
-
-#include <QCoreApplication>
+#endif
 
 namespace {
 TDeviceLabels LabelsOf(const TDeviceChoice &choice) {
@@ -20,6 +22,19 @@ TDeviceLabels LabelsOf(const TDeviceChoice &choice) {
     return labels;
 }
 
+#ifdef _WIN32
+// Linked in: the server's code is paged in only when it runs.
+class TServing {
+  public:
+    explicit TServing(const TMetricsState &state) : server(state) {}
+    bool Start(const TListenAddress &address, QString *reason) {
+        return server.Start(address, reason);
+    }
+
+  private:
+    TMetricsServer server;
+};
+#else
 struct TMetricsModule {
     TStartMetricsServer start = nullptr;
     TStopMetricsServer stop = nullptr;
@@ -43,30 +58,44 @@ std::optional<TMetricsModule> LoadMetricsModule(QString *reason) {
         return std::nullopt;
     return module;
 }
+// The server from its module, stopped when this goes.
+class TServing {
+  public:
+    explicit TServing(const TMetricsState &runState) : state(runState) {}
+    ~TServing() {
+        if (server)
+            module->stop(server);
+    }
+    TServing(const TServing &) = delete;
+    TServing &operator=(const TServing &) = delete;
+
+    bool Start(const TListenAddress &address, QString *reason) {
+        module = LoadMetricsModule(reason);
+        if (!module) {
+            *reason = QStringLiteral("--metrics: cannot load %1: %2")
+                          .arg(QLatin1String(MetricsModuleName), *reason);
+            return false;
+        }
+        server = module->start(&state, &address, reason);
+        return server != nullptr;
+    }
+
+  private:
+    const TMetricsState &state;
+    std::optional<TMetricsModule> module;
+    TMetricsServer *server = nullptr;
+};
+#endif
 } // namespace
 
 int RunLogWithMetrics(const TLogOptions &options, const TDeviceChoice &choice, TLogReport &report) {
-    QString reason;
-    const std::optional<TMetricsModule> module = LoadMetricsModule(&reason);
-    if (!module) {
-        report.Line(QStringLiteral("--metrics: cannot load %1: %2")
-                        .arg(QLatin1String(MetricsModuleName), reason));
-        return ExitOsError;
-    }
-    // Qt's event loops, the server thread's too, need the application object; without
-    // --metrics the logger makes none.
-    int argc = 1;
-    char name[] = "adcview-log";
-    char *argv[] = {name, nullptr};
-    const QCoreApplication application(argc, argv);
     TMetricsState state(LabelsOf(choice));
-    TMetricsServer *server = module->start(&state, &*options.metrics, &reason);
-    if (!server) {
+    TServing serving(state);
+    QString reason;
+    if (!serving.Start(*options.metrics, &reason)) {
         report.Line(reason);
         return ExitOsError;
     }
     report.Line(QStringLiteral("metrics at http://%1/metrics").arg(options.metrics->Text()));
-    const int status = RunLog(options, *choice.device, choice.text, report, &state);
-    module->stop(server);
-    return status;
+    return RunLog(options, *choice.device, choice.text, report, &state);
 }

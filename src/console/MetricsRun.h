@@ -1,4 +1,4 @@
-// A run that serves its metrics while it logs (--metrics); built only where Qt HTTP Server is.
+// A run that serves its metrics while it logs (--metrics).
 #pragma once
 
 #include "DeviceChoice.h"

@@ -5,13 +5,11 @@
 #include "LogOptions.h"
 #include "LogReport.h"
 #include "LogRun.h"
+#include "MetricsRun.h"
 #include "core/Acquisition.h"
 #include "platform/CommandLine.h"
 #include "platform/StandardStreams.h"
 #include "platform/StopRequests.h"
-#ifdef ADCVIEW_METRICS
-#include "MetricsRun.h"
-#endif
 
 #include <QStringList>
 #include <cstdio>
@@ -54,9 +52,7 @@ int main(int argc, char *argv[]) {
     }
     SetBoardRange(*choice.device);
     CatchStopRequests();
-#ifdef ADCVIEW_METRICS
     if (options.metrics)
         return RunLogWithMetrics(options, choice, report);
-#endif
     return RunLog(options, *choice.device, choice.text, report);
 }

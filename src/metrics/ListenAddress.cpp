@@ -1,6 +1,10 @@
 #include "ListenAddress.h"
 
+#ifdef _WIN32
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
+#endif
 
 namespace {
 std::optional<quint16> Port(const QString &text) {
@@ -51,7 +55,7 @@ TListenAddressParse ParseListenAddress(const QString &text) {
         return parse;
     }
     // Numbers only: a name would depend on the resolver at start-up, and could be many addresses.
-    // The system's own parser, so that the program links no network library until it serves.
+    // The system's own parser: the address is checked with the other options, before the run.
     const int af = family == TFamily::IPv6 ? AF_INET6 : AF_INET;
     unsigned char binary[sizeof(in6_addr)];
     char canonical[INET6_ADDRSTRLEN];

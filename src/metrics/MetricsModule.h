@@ -1,5 +1,6 @@
-// The metrics server lives in a module of its own (adcview-log-metrics.so), loaded only when
-// --metrics is given: without it the logger loads no network library at all. These are its two
+// On Linux the metrics server lives in a module of its own (adcview-log-metrics.so), loaded only
+// when --metrics is given: linked into the program, its code cost runs without --metrics 0.2 MiB
+// resident (pages of the program's file brought in beside the code that runs). These are its two
 // entry points, looked up by name.
 #pragma once
 

@@ -37,6 +37,20 @@ def wait_for_endpoint(port, process, timeout=20.0):
     raise AssertionError("no answer on port %d" % port)
 
 
+def receive_all(sock, limit=1 << 20):
+    """What the peer sends until it closes (or resets) the connection."""
+    data = b""
+    while len(data) < limit:
+        try:
+            chunk = sock.recv(65536)
+        except ConnectionResetError:
+            break
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+
 def samples(page):
     """The page's samples: 'name{labels}' to the value's text."""
     found = {}

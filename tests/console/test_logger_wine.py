@@ -1,7 +1,6 @@
 #!/usr/bin/python3
 """adcview-log.exe under Wine with the simulated korvex.dll beside it: rows, --list, a bad option's
-message and status, --metrics refused (this build has no HTTP server), a reader of standard
-output that goes away, and Ctrl+C, Ctrl+Break, the console's closing, logoff and shutdown as clean
+message and status, a reader of standard output that goes away, and Ctrl+C, Ctrl+Break, the console's closing, logoff and shutdown as clean
 stops.
 
 Usage: test_logger_wine.py --program ADCVIEW_LOG_EXE --console-event CONSOLE_EVENT_EXE
@@ -54,19 +53,6 @@ class UnderWine(unittest.TestCase):
         self.assertEqual(result.stderr.strip().splitlines()[-1],
                          "adcview-log: --interval: '5ms' is outside 10 ms to 1 h "
                          "(see adcview-log --help)")
-
-    def test_metrics_are_not_in_the_windows_build(self):
-        result = support.run(["--metrics", "9464", "-o", os.path.join(self.folder, "x.csv")],
-                             prefix=WINE, timeout=120, WINEDEBUG="-all")
-        self.assertEqual(result.returncode, 64)
-        self.assertEqual(result.stderr.strip().splitlines(),
-                         ["adcview-log: --metrics: metrics are not available in this build "
-                          "(see adcview-log --help)"])
-        self.assertFalse(os.path.exists(os.path.join(self.folder, "x.csv")))
-        usage = support.run(["--help"], prefix=WINE, timeout=120, WINEDEBUG="-all")
-        self.assertEqual(usage.returncode, 0)
-        self.assertNotIn("--metrics", usage.stdout)
-        self.assertNotIn("71", usage.stdout)
 
     def test_ctrl_c_is_a_clean_stop(self):
         path = os.path.join(self.folder, "bench.csv")

@@ -20,8 +20,8 @@ import urllib.request
 
 import logger_support as support
 from logger_support import check_scans, read_rows, start, stop, wait_for_rows
-from metrics_support import (exact_volts, expected_after, free_port, request, samples,
-                             simulated_counts, wait_for_endpoint)
+from metrics_support import (exact_volts, expected_after, free_port, receive_all, request,
+                             samples, simulated_counts, wait_for_endpoint)
 
 EXAMPLES = None  # set by main from --examples
 CONTENT_TYPE = "text/plain; version=0.0.4; charset=utf-8"
@@ -100,8 +100,7 @@ class Page(Logger):
         return support.run(["--version"]).stdout.split()[-1]
 
     def test_plain_http_loads_no_tls_and_says_nothing_of_it(self):
-        # The HTTP server makes a TLS configuration it never uses; loading OpenSSL for it
-        # cost 4 MiB resident.
+        # Plain HTTP: no TLS library or plugin is loaded for it (OpenSSL alone costs 4 MiB).
         self.assertEqual(request(self.port)[0], 200)
         with open("/proc/%d/maps" % self.process.pid) as maps:
             files = {line.split()[-1] for line in maps if "/" in line}
@@ -138,20 +137,6 @@ class Page(Logger):
                     self.assertEqual(headers.get("Allow"), "GET, HEAD")
 
 
-def receive_all(sock, limit=1 << 20):
-    """What the peer sends until it closes (or resets) the connection."""
-    data = b""
-    while len(data) < limit:
-        try:
-            chunk = sock.recv(65536)
-        except ConnectionResetError:
-            break
-        if not chunk:
-            break
-        data += chunk
-    return data
-
-
 class Examples(unittest.TestCase):
     def test_rules_and_scrape_configuration_pass_promtool(self):
         for what, name in [("rules", "adcview-rules.yml"), ("config", "adcview-scrape.yml")]:
@@ -163,18 +148,22 @@ class Examples(unittest.TestCase):
 
 
 class Linking(unittest.TestCase):
-    def test_the_program_loads_no_network_and_the_server_no_gui(self):
+    def test_the_server_is_a_module_with_no_network_library_and_no_gui(self):
+        # Asio over the system's sockets: nothing beyond the C++ runtime and Qt Core, and in
+        # a module, so that runs without --metrics do not page any of it in.
         def libraries(path):
             return subprocess.run(["ldd", path], capture_output=True, text=True, timeout=30,
                                   check=True).stdout
         program = libraries(support.PROGRAM)
-        for network in ("libQt6Network", "libQt6HttpServer", "libssl"):
-            self.assertNotIn(network, program)  # loaded with the module, for --metrics only
-        module = libraries(os.path.join(os.path.dirname(support.PROGRAM), "lib", "adcview",
-                                        "adcview-log-metrics.so"))
-        self.assertIn("libQt6HttpServer", module)
-        for gui in ("libQt6Gui", "libQt6Widgets", "libX11", "libEGL", "libGL"):
-            self.assertNotIn(gui, program + module)
+        module_path = os.path.join(os.path.dirname(support.PROGRAM), "lib", "adcview",
+                                   "adcview-log-metrics.so")
+        module = libraries(module_path)
+        for library in ("libQt6Network", "libQt6HttpServer", "libssl", "libcrypto", "libboost",
+                        "libQt6Gui", "libQt6Widgets", "libX11", "libEGL", "libGL"):
+            self.assertNotIn(library, program + module)
+        symbols = subprocess.run(["nm", "-C", support.PROGRAM], capture_output=True, text=True,
+                                 timeout=30, check=True).stdout
+        self.assertNotIn("boost::", symbols)
 
 
 class ListenFailures(unittest.TestCase):
@@ -255,20 +244,36 @@ class HostileClients(Logger):
         except socket.timeout:
             self.fail("the connection was still open after %.1f s" % seconds)
 
-    def malformed_request_line(self):
-        with socket.create_connection(("127.0.0.1", self.port), timeout=5) as sock:
-            sock.sendall(b"GARBAGE\x00\xff NOT HTTP\r\n\r\n")
-            answer = self.closed_within(sock, REQUEST_DEADLINE_S + 3)
-        self.assertNotIn(b"200 OK", answer)
-
     def oversized_request(self):
+        """A header section over the bound: 431, and closed."""
         with socket.create_connection(("127.0.0.1", self.port), timeout=5) as sock:
             try:
                 sock.sendall(b"GET /metrics HTTP/1.1\r\nX-Pad: " + b"a" * 100_000 + b"\r\n\r\n")
             except (BrokenPipeError, ConnectionResetError):
                 return  # dropped while it was still sending: as good
             answer = self.closed_within(sock, 3)
-        self.assertEqual(answer, b"")
+        self.assertTrue(answer.startswith(b"HTTP/1.1 431 "), answer[:200])
+
+    def malformed_requests(self):
+        """Each answered 400 and closed at once, not left to the request's deadline."""
+        cases = {
+            "not HTTP": b"GARBAGE\x00\xff NOT HTTP\r\n\r\n",
+            "a TLS hello": bytes.fromhex("160301002e0100002a0303") + bytes(32) + b"\r\n\r\n",
+            "an extra token in the request line": b"GET /metrics HTTP/1.1 extra\r\nHost: x\r\n\r\n",
+            "a header line without a colon": b"GET /metrics HTTP/1.1\r\nHost: x\r\nNoColon\r\n\r\n",
+            "Content-Length: abc": b"GET /metrics HTTP/1.1\r\nHost: x\r\nContent-Length: abc\r\n\r\n",
+            "two Content-Lengths that differ":
+                b"GET /metrics HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\nContent-Length: 2\r\n"
+                b"\r\nab",
+            "HTTP/1.1 without Host": b"GET /metrics HTTP/1.1\r\n\r\n",
+        }
+        for name, sent in cases.items():
+            with self.subTest(request=name):
+                with socket.create_connection(("127.0.0.1", self.port), timeout=5) as sock:
+                    sock.sendall(sent)
+                    answer = self.closed_within(sock, 3)
+                self.assertTrue(answer.startswith(b"HTTP/1.1 400 "), answer[:200])
+                self.assertNotIn(b"adcview_", answer)
 
     def idle_connection(self):
         with socket.create_connection(("127.0.0.1", self.port), timeout=5) as sock:
@@ -291,29 +296,36 @@ class HostileClients(Logger):
             sock.settimeout(3)
             self.assertNotIn(b"200 OK", receive_all(sock))
 
-    def hundreds_of_connections(self):
+    def idle_flood(self):
+        """200 connections that send nothing, held open: the bound (64) is never full of them
+        for a real scrape, which closes the one that has waited longest instead; the oldest
+        ones are closed as new ones come."""
         sockets = []
         try:
-            for _ in range(300):
+            for _ in range(200):
                 sockets.append(socket.create_connection(("127.0.0.1", self.port), timeout=5))
-            # Beyond the bound, the connections are closed as they are taken: at least those
-            # past the first hundred, within a few seconds (well before a request's deadline).
-            open_ones = set(sockets[100:])
-            deadline = time.monotonic() + REQUEST_DEADLINE_S - 1
-            while open_ones and time.monotonic() < deadline:
-                readable, _, _ = select.select(list(open_ones), [], [], 0.2)
+            for scrape in range(3):
+                began = time.monotonic()
+                status, _, page = request(self.port, timeout=5)
+                self.assertEqual(status, 200)
+                self.assertIn(b"adcview_scans_total", page)
+                self.assertLess(time.monotonic() - began, 1.0, "scrape %d" % (scrape + 1))
+            # The first hundred were closed to make room, each well before its deadline.
+            oldest = set(sockets[:100])
+            deadline = time.monotonic() + REQUEST_DEADLINE_S - 2
+            while oldest and time.monotonic() < deadline:
+                readable, _, _ = select.select(list(oldest), [], [], 0.2)
                 for sock in readable:
                     try:
                         ended = sock.recv(1) == b""
                     except ConnectionResetError:
                         ended = True
                     if ended:
-                        open_ones.discard(sock)
-            self.assertEqual(len(open_ones), 0, "connections beyond the bound left open")
+                        oldest.discard(sock)
+            self.assertEqual(len(oldest), 0, "the oldest idle connections left open")
         finally:
             for sock in sockets:
                 sock.close()
-        time.sleep(0.5)
 
     def fast_scraper(self):
         scrapes = 0
@@ -325,8 +337,8 @@ class HostileClients(Logger):
         self.assertGreater(scrapes, 30)
 
     def test_hostile_clients_leave_the_ticks_and_rows_alone(self):
-        cases = [self.malformed_request_line, self.oversized_request, self.idle_connection,
-                 self.slow_request, self.hundreds_of_connections, self.fast_scraper]
+        cases = [self.malformed_requests, self.oversized_request, self.idle_connection,
+                 self.slow_request, self.idle_flood, self.fast_scraper]
         for case in cases:
             with self.subTest(client=case.__name__):
                 case()
@@ -334,7 +346,9 @@ class HostileClients(Logger):
                 status, _, page = request(self.port)
                 self.assertEqual(status, 200)
                 self.assertIn(b"adcview_scans_total", page)
-        err = self.stop_logger()
+        status, out, err = stop(self.process)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(out, "", "the server wrote to standard output")
         rows = read_rows(self.rows_path)
         self.assertGreater(len(rows), 200)
         check_scans(self, rows[:FAILED_SCAN - 1])

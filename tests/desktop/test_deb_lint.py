@@ -149,25 +149,34 @@ class DebianPackageLintTest(PackagedDebTest):
             self.assertEqual((shown.returncode, shown.stderr), (0, ""), name)
             self.assertIn(title, " ".join(shown.stdout.split()))
 
-    def test_example_service_verifies(self):
-        # Installed as an example, never enabled: systemd reads the unit as it would once copied,
-        # with the program where the package puts it.
+    def test_example_services_verify(self):
+        # Installed as examples, never enabled: systemd reads each unit as it would once copied,
+        # with the program where the package puts it; the template as one of its instances.
         if not shutil.which("systemd-analyze"):
             self.skipTest("systemd-analyze is not installed")
         examples = os.path.join(self.root, "usr/share/doc/adcview/examples")
-        with open(os.path.join(examples, "adcview-log.service")) as unit_file:
-            unit = unit_file.read()
-        self.assertIn("ExecStart=/usr/bin/adcview-log ", unit)
-        with tempfile.TemporaryDirectory(prefix="adcview-unit-") as scratch:
-            # The program's path as unpacked here; the manual page as man finds it there.
-            copy = os.path.join(scratch, "adcview-log.service")
-            with open(copy, "w") as unit_file:
-                unit_file.write(unit.replace("/usr/bin/adcview-log",
-                                             os.path.join(self.root, "usr/bin/adcview-log")))
-            environment = dict(os.environ, MANPATH=os.path.join(self.root, "usr/share/man"))
-            report = subprocess.run(["systemd-analyze", "verify", copy], capture_output=True,
-                                    text=True, env=environment)
-        self.assertEqual((report.returncode, report.stderr), (0, ""))
+        for name, verified in [("adcview-log.service", "adcview-log.service"),
+                               ("adcview-log@.service", "adcview-log@3.service")]:
+            with self.subTest(unit=name):
+                with open(os.path.join(examples, name)) as unit_file:
+                    unit = unit_file.read()
+                self.assertIn("ExecStart=/usr/bin/adcview-log ", unit)
+                with tempfile.TemporaryDirectory(prefix="adcview-unit-") as scratch:
+                    # The program's path as unpacked here; the manual page as man finds it there.
+                    with open(os.path.join(scratch, name), "w") as unit_file:
+                        unit_file.write(unit.replace("/usr/bin/adcview-log",
+                                                     os.path.join(self.root, "usr/bin/adcview-log")))
+                    environment = dict(os.environ,
+                                       MANPATH=os.path.join(self.root, "usr/share/man"))
+                    report = subprocess.run(["systemd-analyze", "verify",
+                                             os.path.join(scratch, verified)],
+                                            capture_output=True, text=True, env=environment)
+                self.assertEqual((report.returncode, report.stderr), (0, ""))
+        # Each slot its own port, files and user.
+        with open(os.path.join(examples, "adcview-log@.service")) as unit_file:
+            template = unit_file.read()
+        for per_slot in ("--slot %i ", ":947%i", "LogsDirectory=adcview-slot%i"):
+            self.assertIn(per_slot, template)
         self.assertTrue(os.path.isfile(os.path.join(examples, "adcview-log.env")))
         self.assertFalse([p for p in os.listdir(os.path.join(self.root, "usr/lib"))
                           if p.startswith("systemd")], "a unit the package would start")

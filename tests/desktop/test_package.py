@@ -25,6 +25,7 @@ EXPECTED_FILES = [
     "bin/adcview",
     "bin/adcview-log",
     "share/doc/adcview/examples/adcview-log.service",
+    "share/doc/adcview/examples/adcview-log@.service",
     "share/doc/adcview/examples/adcview-log.env",
     "share/doc/adcview/examples/adcview-scrape.yml",
     "lib/adcview/adcview-log-metrics.so",

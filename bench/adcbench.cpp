@@ -1,12 +1,16 @@
 // adcbench: measures adcview against a bare Qt Widgets window on the X server in DISPLAY, each
 // figure in the same run as its baseline, and prints one table of medians with min and max.
 //
-//   adcbench ADCVIEW BARE_WINDOW TICK_BENCH [--runs N] [--poll-seconds S] [--ticks T] [--work DIR]
-//            [--startup-only]
+//   adcbench ADCVIEW BARE_WINDOW TICK_BENCH [--runs N] [--startup-runs N] [--poll-seconds S]
+//            [--ticks T] [--work DIR] [--startup-only]
 //
-// Start-up: from just before the program is spawned to the MapNotify of its first top-level
-// window, seen on the root window, in wall time and in CPU time (user + sys of all its threads,
-// those already ended included, read from the process's CPU clock as the MapNotify is read).
+// Start-up, as a user waits for it: from just before the program is spawned to the MapNotify of
+// its first top-level window, seen on the root window (selected before the spawn), in wall time
+// and in CPU time (user + sys of all its threads, those already ended included, read from the
+// process's CPU clock as the MapNotify is read, before the round trip that names the window's
+// owner), with the page faults taken by then; the programs in turn, the order alternating from
+// run to run. Both programs get the session bus in DBUS_SESSION_BUS_ADDRESS (scripts/bench
+// starts one): without it, the first use of the bus would start one inside the measurement.
 // Peak memory: the maximum resident set size that wait4 reports
 // once the window is closed. Polling: both programs run at once; after Go, the CPU time (user +
 // sys, to the nanosecond, from /proc/PID/task/*/schedstat) of each over the same S seconds, and
@@ -36,6 +40,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +112,41 @@ long long ProcessCpuNs(pid_t pid) {
     return static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec;
 }
 
+// The page faults (minor and major) a running process has taken so far, from /proc/PID/stat.
+long long ProcessFaults(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(file, stat);
+    // The fields after the command's name, which is in parentheses and may hold spaces.
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        Fail("cannot read /proc/" + std::to_string(pid) + "/stat");
+    std::istringstream fields(stat.substr(end + 2));
+    std::string field;
+    long long minor = 0, major = 0;
+    // state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt
+    for (int index = 3; index <= 12 && fields >> field; ++index) {
+        if (index == 10)
+            minor = std::atoll(field.c_str());
+        else if (index == 12)
+            major = std::atoll(field.c_str());
+    }
+    return minor + major;
+}
+
+// The 1-, 5- and 15-minute load averages: how busy the machine was around the figures.
+std::string LoadAverage() {
+    std::ifstream loadavg("/proc/loadavg");
+    std::string one, five, fifteen;
+    loadavg >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+// What a process has used by the time its window is mapped.
+struct AtMap {
+    long long cpuNs = 0, faults = 0;
+};
+
 // ---- the X server -------------------------------------------------------------------------
 
 class XServer {
@@ -114,7 +154,8 @@ class XServer {
     XServer() {
         display = XOpenDisplay(nullptr);
         if (!display)
-            Fail("cannot open the X display (run under scripts/xvfb-session, as scripts/bench does)");
+            Fail("cannot open the X display (run under scripts/xvfb-session, as scripts/bench "
+                 "does)");
         // A window may be gone by the time its property is read: ignore such errors.
         XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
         root = DefaultRootWindow(display);
@@ -129,8 +170,8 @@ class XServer {
     XServer &operator=(const XServer &) = delete;
 
     // The first top-level window of process pid to be mapped from now on, and when its
-    // MapNotify was read; fails after timeoutMs. With cpuNs, also the process's CPU time then.
-    Window waitForMap(pid_t pid, Clock::time_point &seen, long long *cpuNs = nullptr,
+    // MapNotify was read; fails after timeoutMs. With used, also what the process had used then.
+    Window waitForMap(pid_t pid, Clock::time_point &seen, AtMap *used = nullptr,
                       int timeoutMs = MapTimeoutMs) {
         const auto deadline = Clock::now() + milliseconds(timeoutMs);
         for (;;) {
@@ -141,12 +182,16 @@ class XServer {
                 if (event.type != MapNotify)
                     continue;
                 // Read before the round trip for the window's owner: the program runs on.
-                const long long cpu = cpuNs ? ProcessCpuNs(pid) : 0;
+                AtMap usage{};
+                if (used) {
+                    usage.cpuNs = ProcessCpuNs(pid);
+                    usage.faults = ProcessFaults(pid);
+                }
                 if (event.xmap.event == root && !event.xmap.override_redirect &&
                     windowPid(event.xmap.window) == pid) {
                     seen = now;
-                    if (cpuNs)
-                        *cpuNs = cpu;
+                    if (used)
+                        *used = usage;
                     return event.xmap.window;
                 }
             }
@@ -295,7 +340,8 @@ std::string Run(const QString &program, const QStringList &arguments) {
 
 struct Options {
     std::string adcview, bare, tickBench, work = ".";
-    int runs = 10;
+    int runs = 10;        // polling runs, and repetitions of the in-process costs
+    int startupRuns = 16; // start-up runs, each of every program once
     int pollSeconds = 30;
     int ticks = 200;
     bool startupOnly = false;
@@ -305,7 +351,7 @@ struct Options {
 
 // One program's start-ups, run by run.
 struct Startups {
-    std::vector<double> wallMs, cpuMs, rssMiB;
+    std::vector<double> wallMs, cpuMs, rssMiB, faults;
 };
 
 struct Figures {
@@ -326,28 +372,30 @@ struct Figures {
 const std::string SimulatedDevice = "slot0=0x8070:Simulated ADC";
 
 struct Startup {
-    double wallMs = 0, cpuMs = 0, rssMiB = 0;
+    double wallMs = 0, cpuMs = 0, rssMiB = 0, faults = 0;
 };
 
-// One start-up of one program: exec to mapped in wall and CPU time, and peak resident set.
+// One start-up of one program: exec to mapped in wall and CPU time with the page faults by then,
+// and the peak resident set.
 Startup StartOnce(XServer &x, const Options &o, const std::string &program, const std::string &name,
                   const std::string &argument = {}) {
     const auto started = Clock::now();
     const pid_t pid =
         Spawn(program, {"KORVEX_SIM=" + SimulatedDevice}, o.work + "/" + name + ".log", argument);
     Clock::time_point mapped;
-    long long cpuNs = 0;
-    const Window window = x.waitForMap(pid, mapped, &cpuNs);
+    AtMap used;
+    const Window window = x.waitForMap(pid, mapped, &used);
     Sleep(SettleMs);
     const long rssKiB = CloseAndReap(x, pid, window, name);
-    return {Ms(mapped - started), static_cast<double>(cpuNs) / 1e6,
-            static_cast<double>(rssKiB) / 1024.0};
+    return {Ms(mapped - started), static_cast<double>(used.cpuNs) / 1e6,
+            static_cast<double>(rssKiB) / 1024.0, static_cast<double>(used.faults)};
 }
 
 void Keep(Startups &into, const Startup &one) {
     into.wallMs.push_back(one.wallMs);
     into.cpuMs.push_back(one.cpuMs);
     into.rssMiB.push_back(one.rssMiB);
+    into.faults.push_back(one.faults);
 }
 
 void MeasureStartup(XServer &x, const Options &o, Figures &f) {
@@ -356,7 +404,7 @@ void MeasureStartup(XServer &x, const Options &o, Figures &f) {
     StartOnce(x, o, o.bare, "bare");
     StartOnce(x, o, o.bare, "bare", "--text");
     StartOnce(x, o, o.bare, "bare", "--buttons");
-    for (int run = 0; run < o.runs; ++run) {
+    for (int run = 0; run < o.startupRuns; ++run) {
         Startup adc, bare, text, buttons;
         if (run % 2 == 0) { // alternate the order
             adc = StartOnce(x, o, o.adcview, "adcview");
@@ -380,12 +428,14 @@ void MeasureStartup(XServer &x, const Options &o, Figures &f) {
         f.rssRatio.push_back(adc.rssMiB / bare.rssMiB);
         f.textRssRatio.push_back(adc.rssMiB / text.rssMiB);
         std::fprintf(stderr,
-                     "start-up run %d (wall ms / CPU ms / MiB): adcview %.1f / %.1f / %.1f, "
-                     "bare %.1f / %.1f / %.1f, bare with text %.1f / %.1f / %.1f, "
-                     "two buttons and a label %.1f / %.1f / %.1f\n",
-                     run + 1, adc.wallMs, adc.cpuMs, adc.rssMiB, bare.wallMs, bare.cpuMs,
-                     bare.rssMiB, text.wallMs, text.cpuMs, text.rssMiB, buttons.wallMs,
-                     buttons.cpuMs, buttons.rssMiB);
+                     "start-up run %d (wall ms / CPU ms / page faults / MiB): adcview %.1f / "
+                     "%.1f / %.0f / %.1f, two buttons and a label %.1f / %.1f / %.0f / %.1f, "
+                     "bare %.1f / %.1f / %.0f / %.1f, bare with text %.1f / %.1f / %.0f / %.1f; "
+                     "load %s\n",
+                     run + 1, adc.wallMs, adc.cpuMs, adc.faults, adc.rssMiB, buttons.wallMs,
+                     buttons.cpuMs, buttons.faults, buttons.rssMiB, bare.wallMs, bare.cpuMs,
+                     bare.faults, bare.rssMiB, text.wallMs, text.cpuMs, text.faults, text.rssMiB,
+                     LoadAverage().c_str());
     }
 }
 
@@ -640,14 +690,6 @@ std::string CpuModel() {
     return "unknown";
 }
 
-// The 1-, 5- and 15-minute load averages: how busy the machine was around the figures.
-std::string LoadAverage() {
-    std::ifstream loadavg("/proc/loadavg");
-    std::string one, five, fifteen;
-    loadavg >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 void PrintTable(const Options &o, const Figures &f, const std::string &loadBefore) {
     char date[64];
     const std::time_t now = std::time(nullptr);
@@ -657,32 +699,43 @@ void PrintTable(const Options &o, const Figures &f, const std::string &loadBefor
                 QSysInfo::prettyProductName().toStdString().c_str(), qVersion());
     std::printf("Load average (1, 5, 15 min) before: %s; after: %s\n", loadBefore.c_str(),
                 LoadAverage().c_str());
-    std::printf("Each figure: median [min .. max] of %d runs, each run measuring adcview and its "
+    const char *bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    std::printf("Session bus: %s\n", bus && *bus ? bus : "none (each program would start one)");
+    std::printf("Each figure: median [min .. max]; start-up: %d runs, each starting every program "
+                "once, in alternating order; polling: %d runs, each measuring adcview and its "
                 "baseline together.\n\n",
-                o.runs);
+                o.startupRuns, o.runs);
     std::printf("| %-44s | %-26s | %-30s | %-30s | %-10s | %-6s |\n", "figure", "adcview",
                 "baseline", "result", "target", "");
     std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(28, '-').c_str(),
                 std::string(32, '-').c_str(), std::string(32, '-').c_str(),
                 std::string(12, '-').c_str(), std::string(8, '-').c_str());
 
-    const Stats startRatio = Summarise(f.startRatio);
-    Row("start-up, exec to mapped (ms)", Show(f.adc.wallMs, 1), "bare " + Show(f.bare.wallMs, 1),
-        "ratio " + Show(startRatio, 3), "<= 1.10 x", startRatio.median <= StartupRatioTarget);
-    Row("  the same, against a bare window with text", "", "bare+text " + Show(f.text.wallMs, 1),
-        "ratio " + Show(f.textStartRatio, 3));
+    // What a user waits for: against the floor of a window of controls with text.
     const Stats buttonsRatio = Summarise(f.buttonsStartRatio);
-    Row("  the same, against two buttons and a label", "", "buttons " + Show(f.buttons.wallMs, 1),
-        "ratio " + Show(buttonsRatio, 3), "<= 1.05 x",
+    Row("start-up, exec to mapped, wall (ms)", Show(f.adc.wallMs, 1),
+        "buttons " + Show(f.buttons.wallMs, 1), "ratio " + Show(buttonsRatio, 3), "<= 1.05 x",
         buttonsRatio.median <= StartupButtonsRatioTarget);
+    Row("  ratio of the medians", "", "",
+        Fixed(Summarise(f.adc.wallMs).median / Summarise(f.buttons.wallMs).median, 3));
     const Stats cpuRatio = Summarise(f.buttonsCpuRatio);
-    Row("start-up CPU, exec to mapped (ms)", Show(f.adc.cpuMs, 1),
+    Row("start-up, exec to mapped, CPU (ms)", Show(f.adc.cpuMs, 1),
         "buttons " + Show(f.buttons.cpuMs, 1), "ratio " + Show(cpuRatio, 3), "<= 1.05 x",
         cpuRatio.median <= StartupButtonsRatioTarget);
+    Row("  ratio of the medians", "", "",
+        Fixed(Summarise(f.adc.cpuMs).median / Summarise(f.buttons.cpuMs).median, 3));
     if (f.adcInstructions > 0)
         Row("start-up instructions, exec to mapped (M)", Fixed(f.adcInstructions, 2),
             "buttons " + Fixed(f.buttonsInstructions, 2),
             "ratio " + Fixed(f.adcInstructions / f.buttonsInstructions, 3));
+    Row("start-up page faults, exec to mapped", Show(f.adc.faults, 0),
+        "buttons " + Show(f.buttons.faults, 0),
+        "ratio " + Fixed(Summarise(f.adc.faults).median / Summarise(f.buttons.faults).median, 3));
+    const Stats startRatio = Summarise(f.startRatio);
+    Row("  wall, against the bare window", "", "bare " + Show(f.bare.wallMs, 1),
+        "ratio " + Show(startRatio, 3), "<= 1.10 x", startRatio.median <= StartupRatioTarget);
+    Row("  wall, against a bare window with text", "", "bare+text " + Show(f.text.wallMs, 1),
+        "ratio " + Show(f.textStartRatio, 3));
     Row("  CPU of the bare window, and with text", "", "bare " + Show(f.bare.cpuMs, 1),
         "bare+text " + Show(f.text.cpuMs, 1));
     const Stats rssRatio = Summarise(f.rssRatio);
@@ -747,6 +800,8 @@ Options Parse(int argc, char **argv) {
         };
         if (arg == "--runs")
             number(o.runs);
+        else if (arg == "--startup-runs")
+            number(o.startupRuns);
         else if (arg == "--poll-seconds")
             number(o.pollSeconds);
         else if (arg == "--ticks")
@@ -763,8 +818,9 @@ Options Parse(int argc, char **argv) {
             positional.push_back(arg);
     }
     if (positional.size() != 3)
-        Fail("usage: adcbench ADCVIEW BARE_WINDOW TICK_BENCH [--runs N] [--poll-seconds S] "
-             "[--ticks T] [--work DIR] [--startup-only] [--trend] [--trend-tools]");
+        Fail("usage: adcbench ADCVIEW BARE_WINDOW TICK_BENCH [--runs N] [--startup-runs N] "
+             "[--poll-seconds S] [--ticks T] [--work DIR] [--startup-only] [--trend] "
+             "[--trend-tools]");
     o.adcview = positional[0];
     o.bare = positional[1];
     o.tickBench = positional[2];
@@ -785,7 +841,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "adcbench: in-process costs\n");
         MeasureMicro(options, figures);
     }
-    std::fprintf(stderr, "adcbench: start-up and memory, %d runs\n", options.runs);
+    std::fprintf(stderr, "adcbench: start-up and memory, %d runs\n", options.startupRuns);
     MeasureStartup(x, options, figures);
     std::fprintf(stderr, "adcbench: instructions to the first map, under callgrind\n");
     MeasureInstructions(x, options, figures);

@@ -100,8 +100,11 @@ void ExtrasMenuTest::notBuiltUntilFirstOpened() {
     QCOMPARE(form->windowTitle(), QStringLiteral("MainForm"));
 }
 
-// A right-click on any control reaches the window, since none of them has a menu of its own.
+// A right-click on any control reaches the window, since none of them has a menu of its own. The
+// menu opens with no item active, also after a keyboard opening.
 void ExtrasMenuTest::opensFromTheMouseAnywhere() {
+    QTest::keyClick(form->GoButton, Qt::Key_Menu);
+    menu->Menu()->close();
     const QList<QWidget *> targets = {VoltLabels[0], CountBars[1], form->GoButton,
                                       form->ControlPanel, form.get()};
     for (QWidget *target : targets) {
@@ -110,6 +113,7 @@ void ExtrasMenuTest::opensFromTheMouseAnywhere() {
         QApplication::sendEvent(target, &click);
         QVERIFY2(menu->Menu() && menu->Menu()->isVisible(), qPrintable(target->objectName()));
         QCOMPARE(menu->Menu()->pos(), target->mapToGlobal(local));
+        QVERIFY(!menu->Menu()->activeAction());
         menu->Menu()->close();
     }
 }
@@ -122,7 +126,7 @@ void ExtrasMenuTest::opensFromTheKeys_data() {
 }
 
 // The keys go to the focused button first: the menu opens from there, and the button stays
-// unpressed.
+// unpressed. The menu opens on its first item, which Enter chooses.
 void ExtrasMenuTest::opensFromTheKeys() {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -133,6 +137,10 @@ void ExtrasMenuTest::opensFromTheKeys() {
     QVERIFY(menu->Menu() && menu->Menu()->isVisible());
     QVERIFY(form->GoButton->isEnabled() && !form->ADPollTime->isActive());
     QVERIFY(form->GoButton->rect().contains(form->GoButton->mapFromGlobal(menu->Menu()->pos())));
+    QCOMPARE(menu->Menu()->activeAction(), Item(menu->Menu(), QStringLiteral("Trend")));
+    QTest::keyClick(menu->Menu(), Qt::Key_Return);
+    QCOMPARE(extras.asked, QStringList{QStringLiteral("open trend")});
+    QTRY_VERIFY(!menu->Menu()->isVisible());
 
     // The same while polling, with the focus moved to Stop.
     menu->Menu()->close();
@@ -140,9 +148,11 @@ void ExtrasMenuTest::opensFromTheKeys() {
     form->GoButton->click();
     form->StopButton->setFocus();
     QCOMPARE(QApplication::focusWidget(), form->StopButton);
+    extras.recording = true; // Stop Recording in place of Record to File...: Trend first still
     QTest::keyClick(form->StopButton, Qt::Key(key), modifiers);
     QVERIFY(menu->Menu()->isVisible());
     QVERIFY(form->ADPollTime->isActive());
+    QCOMPARE(menu->Menu()->activeAction(), Item(menu->Menu(), QStringLiteral("Trend")));
 }
 
 void ExtrasMenuTest::otherKeysOpenNothing_data() {

@@ -398,7 +398,7 @@ void RealWindowTest::trendWindowInsideTheWorkArea() {
     QTRY_VERIFY(Painted(adcview.grab(window)));
     QVERIFY(adcview.key(window, QStringLiteral("shift+F10")));
     QTest::qWait(300);
-    QVERIFY(TypeKeys({QStringLiteral("Down"), QStringLiteral("Return")})); // Trend, the first
+    QVERIFY(TypeKeys({QStringLiteral("Return")})); // Trend, the first item, active
     const unsigned long trend = adcview.waitForWindow(TrendTitle);
     QVERIFY(trend);
     QTest::qWait(500); // a move once the window is on the screen, where there is one, is made

@@ -11,9 +11,11 @@
 #include "core/Volts.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -24,6 +26,8 @@
 #include <QtTest>
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <vector>
 
 namespace {
 constexpr std::int64_t Second = 1'000'000'000;
@@ -89,6 +93,8 @@ class TrendWindowToolsTest : public QObject {
     }
 
     void opensAsBeforeAndToolsOnRequest();
+    void plotMenuTheSameAtEveryOpening();
+    void plotMenuFromTheKeysChoosesByEnter();
     void spanAndScaleByShortcuts();
     void cursorReadoutByKeys();
     void cursorFollowsThePointer();
@@ -118,7 +124,7 @@ void TrendWindowToolsTest::opensAsBeforeAndToolsOnRequest() {
     QCOMPARE(menu.join(QLatin1Char(' ')),
              QStringLiteral("&Full Range* Fit to &Signal - Last &10 Seconds Last &Minute* Last 10 "
                             "M&inutes - &Pause Save Pi&cture\u2026 - Show &Tools"));
-    QCOMPARE(window.Plot->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(window.Actions.PlotMenu->actions(), window.Plot->actions());
 
     QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
     QVERIFY(window.ToolRow->isVisible());
@@ -133,6 +139,75 @@ void TrendWindowToolsTest::opensAsBeforeAndToolsOnRequest() {
     QCOMPARE(window.ToolRow->accessibleName(), QStringLiteral("Trend tools"));
     QTest::keyClick(&window, Qt::Key_T, Qt::ControlModifier);
     QVERIFY(!window.ToolRow->isVisible());
+}
+
+// Opened by the pointer and by either key, three rounds: the same menu each time, its items as a
+// screen reader reads them, the first one active when the keys opened it, none for the pointer.
+// Where it opens: at the pointer, or from the keys at the plot's middle (where Qt puts a widget's
+// own menu then).
+void TrendWindowToolsTest::plotMenuTheSameAtEveryOpening() {
+    Fixture fixture;
+    TTrendWindow &window = fixture.window;
+    TTrendPlot *plot = window.Plot;
+    QVERIFY(fixture.Show());
+    QCOMPARE(QApplication::focusWidget(), plot);
+    const QStringList items{"Full Range",
+                            "Fit to Signal",
+                            "-",
+                            "Last 10 Seconds",
+                            "Last Minute",
+                            "Last 10 Minutes",
+                            "-",
+                            "Pause",
+                            "Save Picture\u2026",
+                            "-",
+                            "Show Tools"};
+    QStringList fromKeys = items;
+    fromKeys[0] += QLatin1Char('*');
+    const QPoint click(plot->width() / 3, plot->height() / 3);
+    const QPoint keysPosition =
+        plot->mapToGlobal(QRect(plot->width() / 2, 0, 1, plot->height()).center());
+    struct Opening {
+        const char *name;
+        std::function<void()> open;
+        QPoint position;
+        QStringList items;
+    };
+    const std::vector<Opening> openings{
+        {"pointer",
+         [&] {
+             QContextMenuEvent event(QContextMenuEvent::Mouse, click, plot->mapToGlobal(click));
+             QApplication::sendEvent(plot, &event);
+         },
+         plot->mapToGlobal(click), items},
+        {"Menu key", [&] { QTest::keyClick(plot, Qt::Key_Menu); }, keysPosition, fromKeys},
+        {"Shift+F10", [&] { QTest::keyClick(plot, Qt::Key_F10, Qt::ShiftModifier); }, keysPosition,
+         fromKeys}};
+    for (int round = 0; round < 3; ++round) {
+        for (const Opening &opening : openings) {
+            const QByteArray where =
+                QByteArray(opening.name) + ", round " + QByteArray::number(round + 1);
+            const OpenedMenu opened = ReadMenuOpenedBy(opening.open);
+            QVERIFY2(opened.shown, where);
+            QCOMPARE(opened.items, opening.items);
+            QVERIFY2(opened.menu == window.Actions.PlotMenu, where);
+            QCOMPARE(opened.position, opening.position);
+        }
+    }
+}
+
+// Enter chooses the first tool, the full range, while the axis is fitted to the signal.
+void TrendWindowToolsTest::plotMenuFromTheKeysChoosesByEnter() {
+    Fixture fixture;
+    TTrendWindow &window = fixture.window;
+    QVERIFY(fixture.Show());
+    window.SetScale(TTrendScale::FitToSignal);
+    QTest::keyClick(window.Plot, Qt::Key_Menu);
+    QTRY_VERIFY(window.Actions.PlotMenu->isVisible());
+    QTest::keyClick(window.Actions.PlotMenu, Qt::Key_Return);
+    QVERIFY(window.Actions.FullRange->isChecked());
+    QCOMPARE(window.Plot->ShownVoltRange(), FullVoltRange);
+    QTRY_VERIFY(!window.Actions.PlotMenu->isVisible());
 }
 
 void TrendWindowToolsTest::spanAndScaleByShortcuts() {

@@ -1,20 +1,16 @@
 #include "ExtrasMenu.h"
 
+#include "forms/ContextMenu.h"
+
 #include <QAction>
-#include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
 
-bool IsContextMenuKey(int key, Qt::KeyboardModifiers modifiers) {
-    modifiers &= ~Qt::KeypadModifier;
-    return (key == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
-           (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
-}
-
 TExtrasMenu::TExtrasMenu(QWidget *mainWindow_, TExtrasActions actions_)
     : QObject(mainWindow_), mainWindow(mainWindow_), actions(std::move(actions_)) {
-    mainWindow->installEventFilter(this);
+    opener = new TContextMenu(
+        mainWindow, [this] { return MenuNow(); }, [this] { return KeyboardPopupPosition(); });
+    opener->setParent(this); // gone with the menu it asks for
 }
 
 void TExtrasMenu::Build() {
@@ -45,42 +41,22 @@ void TExtrasMenu::Build() {
     });
 }
 
-void TExtrasMenu::Popup(const QPoint &globalPos) {
+QMenu *TExtrasMenu::MenuNow() {
     if (!menu)
         Build();
     const bool recording = actions.recording && actions.recording();
     trendAction->setChecked(actions.trendOpen && actions.trendOpen());
     recordAction->setVisible(!recording);
     stopRecordingAction->setVisible(recording);
-    menu->popup(globalPos);
+    return menu;
+}
+
+void TExtrasMenu::Popup(const QPoint &globalPos) {
+    opener->Open(globalPos, TMenuOpening::Pointer);
 }
 
 QPoint TExtrasMenu::KeyboardPopupPosition() const {
     const QWidget *focused = mainWindow->focusWidget();
     const QWidget *anchor = focused && mainWindow->isAncestorOf(focused) ? focused : mainWindow;
     return anchor->mapToGlobal(anchor->rect().center());
-}
-
-// Key presses reach the window from the focused button, which has no use for these keys. Some
-// platforms also send a context-menu event of their own for the same key; one arriving while the
-// menu is already open is dropped, so the key opens the menu once.
-bool TExtrasMenu::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != mainWindow)
-        return false;
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (!IsContextMenuKey(key->key(), key->modifiers()))
-            return false;
-        Popup(KeyboardPopupPosition());
-        return true;
-    }
-    if (event->type() == QEvent::ContextMenu) {
-        const auto *request = static_cast<QContextMenuEvent *>(event);
-        if (menu && menu->isVisible())
-            return true;
-        Popup(request->reason() == QContextMenuEvent::Mouse ? request->globalPos()
-                                                            : KeyboardPopupPosition());
-        return true;
-    }
-    return false;
 }

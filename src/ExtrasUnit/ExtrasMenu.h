@@ -10,6 +10,7 @@
 class QAction;
 class QMenu;
 class QWidget;
+class TContextMenu;
 
 // What the menu's items do and show; the menu holds no state of its own.
 struct TExtrasActions {
@@ -28,13 +29,13 @@ class TExtrasMenu : public QObject {
 
     // Null until the menu first opens.
     QMenu *Menu() const { return menu; }
-    // Opens the menu at a point of the screen, its items showing the extras' state now.
+    // Opens the menu at a point of the screen as a right-click there does, its items showing the
+    // extras' state now.
     void Popup(const QPoint &globalPos);
 
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
   private:
+    // The menu made the first time, its items showing the extras' state now.
+    QMenu *MenuNow();
     void Build();
     // Where a menu opened from the keyboard goes: over the focused control, else the window.
     QPoint KeyboardPopupPosition() const;
@@ -45,7 +46,5 @@ class TExtrasMenu : public QObject {
     QAction *trendAction = nullptr;
     QAction *recordAction = nullptr;
     QAction *stopRecordingAction = nullptr;
+    TContextMenu *opener = nullptr;
 };
-
-// The keys that open a context menu: the Menu key, and Shift+F10, each with no other modifier.
-bool IsContextMenuKey(int key, Qt::KeyboardModifiers modifiers);

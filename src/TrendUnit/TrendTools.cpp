@@ -1,8 +1,11 @@
 #include "TrendTools.h"
 
+#include "forms/ContextMenu.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QKeySequence>
+#include <QMenu>
 #include <QToolBar>
 #include <QWidget>
 
@@ -68,10 +71,21 @@ TTrendActions MakeTrendActions(QWidget *window, QWidget *plot) {
     actions.ShowTools = MakeAction(window, QStringLiteral("Show &Tools"), QStringLiteral("Tools"),
                                    Keys{QKeySequence(Qt::CTRL | Qt::Key_T)}, true);
 
-    plot->setContextMenuPolicy(Qt::ActionsContextMenu);
     plot->addActions({actions.FullRange, actions.FitToSignal, Separator(window)});
     plot->addActions({actions.Spans[0], actions.Spans[1], actions.Spans[2], Separator(window)});
     plot->addActions({actions.Pause, actions.SavePicture, Separator(window), actions.ShowTools});
+    // One menu for every opening: a menu made anew each time is lost to a screen reader after
+    // the first.
+    actions.PlotMenu = new QMenu(plot);
+    actions.PlotMenu->setObjectName(QStringLiteral("TrendPlotMenu"));
+    actions.PlotMenu->addActions(plot->actions());
+    // From the keyboard, where Qt puts a widget's own context menu: its input cursor's middle.
+    new TContextMenu(
+        plot, [menu = actions.PlotMenu] { return menu; },
+        [plot] {
+            return plot->mapToGlobal(
+                plot->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+        });
     return actions;
 }
 

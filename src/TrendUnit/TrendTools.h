@@ -8,6 +8,7 @@
 #include <array>
 
 class QAction;
+class QMenu;
 class QToolBar;
 class QWidget;
 
@@ -18,10 +19,11 @@ struct TTrendActions {
     QAction *Pause = nullptr;         // checked while paused
     QAction *SavePicture = nullptr;
     QAction *ShowTools = nullptr; // checked while the tool row shows
+    QMenu *PlotMenu = nullptr;    // the plot's context menu, made once and kept
 };
 
-// Actions owned by `window`, also put in `plot`'s context menu (which makes their shortcuts work
-// while the window is active); the full range and the minute checked.
+// Actions owned by `window`, put on `plot` (which makes their shortcuts work while the window is
+// active) and in its context menu; the full range and the minute checked.
 TTrendActions MakeTrendActions(QWidget *window, QWidget *plot);
 // The tool row of every action but its own switch, hidden.
 QToolBar *MakeTrendToolRow(const TTrendActions &actions, QWidget *parent);

@@ -145,3 +145,73 @@ def act(node, action_name):
     names = [action.getName(i) for i in range(action.nActions)]
     assert action_name in names, names
     assert action.doAction(names.index(action_name))
+
+
+def pump(seconds):
+    """Lets events from the bus reach their listeners for this long."""
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while True:
+        while context.iteration(False):
+            pass
+        if time.monotonic() >= deadline:
+            return
+        time.sleep(0.02)
+
+
+class MenuItem:
+    """One item of a popup menu as read at one moment."""
+
+    def __init__(self, accessible):
+        if accessible is None:  # a child the program could not give: the menu reads empty there
+            self.name, self.role, self.focused, self.checked, self.visible = (None,) * 5
+            return
+        states = accessible.getState()
+        self.name = accessible.name
+        self.role = accessible.getRoleName()
+        self.focused = states.contains(pyatspi.STATE_FOCUSED)
+        self.checked = states.contains(pyatspi.STATE_CHECKED)
+        self.visible = states.contains(pyatspi.STATE_VISIBLE)
+
+    def __repr__(self):
+        return f"{self.name!r} ({self.role})"
+
+
+class MenuWatch:
+    """The popup menus a program opens, read as a screen reader learns of them: Qt lists no popup
+    among an application's windows, so the menu is known only from the event of its showing."""
+
+    def __init__(self):
+        self.shown = []  # (the menu, its items read as it showed)
+        pyatspi.Registry.registerEventListener(self._showing, "object:state-changed:showing")
+
+    def stop(self):
+        pyatspi.Registry.deregisterEventListener(self._showing, "object:state-changed:showing")
+
+    def _showing(self, event):
+        menu = event.source
+        if event.detail1 and menu is not None and menu.getRoleName() == "popup menu":
+            self.shown.append((menu, [MenuItem(item) for item in menu]))
+
+    def opened_by(self, gesture, timeout=10.0):
+        """The items of the menu that gesture() brings up."""
+        self.shown.clear()
+        gesture()
+        deadline = time.monotonic() + timeout
+        while not self.shown:
+            if time.monotonic() > deadline:
+                raise AssertionError("no menu showed")
+            pump(0.05)
+        return self.shown[-1]
+
+    @staticmethod
+    def wait_gone(menu, timeout=10.0):
+        def gone():
+            try:
+                menu.clear_cache()
+                return not menu.getState().contains(pyatspi.STATE_SHOWING)
+            except Exception:  # a menu made for one opening is gone with its object
+                return True
+
+        wait_for("the menu to close", gone, timeout)

@@ -4,17 +4,20 @@
 Runs the real binary under the X server and D-Bus session it is started in (see CMakeLists.txt),
 switches accessibility on as a desktop does, and reads both windows through Debian's pyatspi:
 names, texts, values, enabled states and the device dialog's rows. Buttons are pressed and rows
-selected through AT-SPI actions, as a screen reader user does.
+selected through AT-SPI actions, as a screen reader user does. The context menus are opened with
+real keys and clicks (xdotool) and read as a screen reader reads them at every opening.
 """
 
 import argparse
+import re
+import subprocess
 import sys
 import time
 import unittest
 
 import atspi_view
-from atspi_view import (COUNTS, CONTROLS, MAIN, READING, READINGS, ROWS, UNNAMED_ROLES, act,
-                        read_tree, wait_for)
+from atspi_view import (COUNTS, CONTROLS, MAIN, READING, READINGS, ROWS, UNNAMED_ROLES,
+                        MenuWatch, act, read_tree, wait_for)
 
 PROGRAM = None
 
@@ -97,6 +100,116 @@ class MainWindowTest(unittest.TestCase):
             self.assertEqual(bar.value[0], count)
             volts = int(reading.group(3)) + int(reading.group(4)) / 10000
             self.assertAlmostEqual(volts, count * 0.0000625, delta=0.005)
+
+
+def xdotool(*arguments):
+    return subprocess.run(["xdotool", *arguments], capture_output=True, text=True, check=True,
+                          timeout=10).stdout.strip()
+
+
+def x_window(title):
+    """The X window showing the window of this title."""
+    def found():
+        try:
+            return xdotool("search", "--onlyvisible", "--name",
+                           "^" + re.escape(title) + "$").splitlines()[-1]
+        except subprocess.CalledProcessError:  # none yet
+            return None
+
+    return wait_for("X window " + title, found)
+
+
+def press(title, *keys):
+    """Real keys, into the window of this title (given the keyboard first)."""
+    xdotool("windowfocus", "--sync", x_window(title))
+    time.sleep(0.1)
+    xdotool("key", "--clearmodifiers", *keys)
+
+
+def right_click(x, y):
+    # Not --sync: that waits for a move, and the pointer may be there already.
+    xdotool("mousemove", str(x), str(y))
+    time.sleep(0.1)
+    xdotool("click", "3")
+
+
+def middle(accessible):
+    x, y, width, height = accessible.queryComponent().getExtents(atspi_view.pyatspi.DESKTOP_COORDS)
+    return x + width // 2, y + height // 2
+
+
+class ContextMenuTest(unittest.TestCase):
+    """Both context menus, opened by the pointer, the Menu key and Shift+F10, three rounds: the same
+    items at every opening; opened from the keys, the first item has the focus (Enter chooses it),
+    opened by the pointer, none."""
+
+    MAIN_ITEMS = ["Trend", "Record to File...", "Stop Recording"]
+    PLOT_ITEMS = ["Full Range", "Fit to Signal", "", "Last 10 Seconds", "Last Minute",
+                  "Last 10 Minutes", "", "Pause", "Save Picture\u2026", "", "Show Tools"]
+    PLOT_ROLES = ["separator" if not name else "menu item" for name in PLOT_ITEMS]
+
+    def setUp(self):
+        self.program = start()
+        self.addCleanup(self.program.stop)
+        self.main = self.program.window("MainForm")
+        self.menus = MenuWatch()
+        self.addCleanup(self.menus.stop)
+
+    def open_and_read(self, gesture):
+        """The items of the menu gesture() opens, read as it showed; the menu then closed."""
+        menu, items = self.menus.opened_by(gesture)
+        xdotool("key", "Escape")  # the open menu has the keyboard
+        MenuWatch.wait_gone(menu)
+        return items
+
+    def gestures(self, title, pointer_at):
+        return [("pointer", lambda: right_click(*pointer_at()), False),
+                ("Menu key", lambda: press(title, "Menu"), True),
+                ("Shift+F10", lambda: press(title, "shift+F10"), True)]
+
+    def check_every_opening(self, title, pointer_at, names, roles, visible):
+        for round_ in range(3):
+            for gesture, opening, from_keys in self.gestures(title, pointer_at):
+                with self.subTest(menu=title, gesture=gesture, round=round_ + 1):
+                    items = self.open_and_read(opening)
+                    self.assertEqual([item.name for item in items], names)
+                    self.assertEqual([item.role for item in items], roles)
+                    self.assertEqual([item.visible for item in items], visible)
+                    focused = [item.name for item in items if item.focused]
+                    self.assertEqual(focused, [names[0]] if from_keys else [])
+
+    def test_main_window_menu_at_every_opening(self):
+        self.check_every_opening("MainForm", lambda: middle(self.main), self.MAIN_ITEMS,
+                                 ["menu item"] * 3, [True, True, False])
+
+    def test_main_window_menu_enter_chooses_trend(self):
+        for keys, trend_open in (("shift+F10", True), ("Menu", False)):
+            with self.subTest(keys=keys):
+                menu, items = self.menus.opened_by(lambda: press("MainForm", keys))
+                self.assertEqual([item.name for item in items if item.focused], ["Trend"])
+                xdotool("key", "Return")
+                MenuWatch.wait_gone(menu)
+                wait_for("the trend window " + ("open" if trend_open else "closed"),
+                         lambda: ("Trend" in self.program.window_titles()) == trend_open)
+
+    def test_plot_menu_at_every_opening(self):
+        self.menus.opened_by(lambda: press("MainForm", "shift+F10"))
+        xdotool("key", "Return")  # Trend
+        trend = self.program.window("Trend")
+        plot = read_tree(trend)[("Trend", "Trend of channels 0 and 1")].accessible
+        self.check_every_opening("Trend", lambda: middle(plot), self.PLOT_ITEMS,
+                                 self.PLOT_ROLES, [True] * len(self.PLOT_ITEMS))
+
+        # Enter chooses the first tool, the full range, while the axis is fitted to the signal.
+        press("Trend", "ctrl+f")
+        menu, items = self.menus.opened_by(lambda: press("Trend", "Menu"))
+        self.assertEqual([item.name for item in items if item.checked],
+                         ["Fit to Signal", "Last Minute"])
+        xdotool("key", "Return")
+        MenuWatch.wait_gone(menu)
+        items = self.open_and_read(lambda: right_click(*middle(plot)))
+        self.assertEqual([item.name for item in items if item.checked],
+                         ["Full Range", "Last Minute"])
 
 
 class DeviceDialogTest(unittest.TestCase):

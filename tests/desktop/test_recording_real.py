@@ -175,10 +175,11 @@ class Adcview:
 
     def menu_second_item(self):
         """Opens the context menu from the keyboard (Shift+F10) and chooses its second item:
-        after Trend comes Record to File... or, while recording, Stop Recording."""
+        after Trend (active as the menu opens) comes Record to File... or, while recording, Stop
+        Recording."""
         key(self.window, "shift+F10")
         time.sleep(0.3)
-        xdotool("key", "Down", "Down", "Return")
+        xdotool("key", "Down", "Return")
 
     def record_to(self, path, test):
         """Record to File... from the menu, the path typed into the save dialog."""

@@ -5,12 +5,14 @@
 #include "forms/Beep.h"
 #include "forms/Termination.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -183,4 +185,49 @@ int PixelsUnlikeAFreshDrawing(QWidget *widget, const QString &name) {
         fresh.save(name + QStringLiteral("-fresh.png"));
     }
     return differing;
+}
+
+QStringList AccessibleMenuItems(QMenu *menu) {
+    QStringList items;
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(menu);
+    for (int index = 0; tree && index < tree->childCount(); ++index) {
+        QAccessibleInterface *item = tree->child(index);
+        if (!item || !item->isValid()) {
+            items << QStringLiteral("invalid");
+            continue;
+        }
+        QString text = item->role() == QAccessible::Separator ? QStringLiteral("-")
+                                                              : item->text(QAccessible::Name);
+        if (item->state().focused)
+            text += QLatin1Char('*');
+        items << text;
+    }
+    return items;
+}
+
+OpenedMenu ReadMenuOpenedBy(const std::function<void()> &open) {
+    OpenedMenu opened;
+    const auto read = [&opened] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || opened.shown)
+            return;
+        opened.shown = true;
+        opened.menu = menu;
+        opened.position = menu->pos();
+        opened.items = AccessibleMenuItems(menu);
+        menu->close();
+    };
+    QTimer poll;
+    poll.setInterval(10);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        read();
+        if (opened.shown || clock.elapsed() > 3000)
+            poll.stop();
+    });
+    poll.start();
+    open();
+    read();
+    return opened;
 }

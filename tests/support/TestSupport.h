@@ -3,9 +3,13 @@
 
 #include "KorvexDouble.h"
 
+#include <QPoint>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
+class QMenu;
 class QWidget;
 
 // Resets the test double and every piece of module state the program keeps between windows.
@@ -39,6 +43,21 @@ class BeepCounter {
 // a widget that draws only strips of itself); with any, both pictures are saved as
 // NAME-shown.png and NAME-fresh.png in the working folder.
 int PixelsUnlikeAFreshDrawing(QWidget *widget, const QString &name);
+
+// A menu's items as Qt's accessibility layer gives them to a screen reader (AT-SPI, UI Automation):
+// each item's name, "-" for a separator, "*" after the item that has the focus, "invalid" for an
+// item that cannot be read.
+QStringList AccessibleMenuItems(QMenu *menu);
+
+// The popup menu that `open` brought up, as it showed: read while open, then closed. Read from
+// the event loop too, for a menu that runs a loop of its own until closed (and is gone after).
+struct OpenedMenu {
+    bool shown = false;
+    QPointer<QMenu> menu; // null for a menu made for one opening and gone
+    QPoint position;
+    QStringList items; // AccessibleMenuItems
+};
+OpenedMenu ReadMenuOpenedBy(const std::function<void()> &open);
 
 // Scripts the automatic index's query.
 void ScriptAutoDevice(std::uint32_t result, std::uint32_t productId);

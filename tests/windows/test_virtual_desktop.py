@@ -329,7 +329,7 @@ class VirtualDesktopTest(unittest.TestCase):
                 size = (scaled(1024, dpi), scaled(768, dpi))
                 program = self.start(dpi, self.simulated, desktop_size=size)
                 main = program.rects(MAIN_TITLE)
-                program.sent("keys", MAIN_TITLE, "apps,down,return")  # Trend, from the menu key
+                program.sent("keys", MAIN_TITLE, "apps,return")  # Trend, the menu key's first item
                 trend = settled_rects(program, TREND_TITLE)
                 print(f"{dpi} DPI, {size[0]} x {size[1]}: main window {main}; trend window "
                       f"{trend}; work area {trend.work}", file=sys.stderr)

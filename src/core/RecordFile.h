@@ -1,5 +1,7 @@
 // The file a recording writes: each line reaches the system in one unbuffered write, so that a
 // program killed at any moment leaves every completed line in the file and never half of one.
+// Another program may shorten the file meanwhile (logrotate's copytruncate, "> file"): each line
+// goes where the file ends then, and a file found emptied starts again with its header.
 #pragma once
 
 #include <QByteArray>
@@ -19,9 +21,15 @@ class TRecordFile {
     bool OpenStandardOutput(QString *reason);
     bool IsOpen() const;
 
+    // The line the file begins with, written again in front of the next line when the file is
+    // found emptied under us. None by default.
+    void SetHeader(const QByteArray &line);
+
     // Writes the whole line or, failing that, nothing: a part that did reach the file is cut off
     // again. False with the system's reason.
     bool WriteLine(const QByteArray &line, QString *reason);
+    // Whether the last line written found the file emptied and began it again after the header.
+    bool BeganAgain() const;
 
     // The written lines onto the disk (see SyncFileData).
     bool Sync(QString *reason);
@@ -30,6 +38,14 @@ class TRecordFile {
     bool Close(QString *reason);
 
   private:
+    // One write to the system: at the file's end for a regular file (see WriteAtEnd), as it
+    // comes for a device or standard output. The bytes written, or -1 with the reason.
+    qint64 Write(const char *data, qint64 size, QString *reason);
+
     QFile file;
-    qint64 wholeLinesEnd = 0; // where the last whole line ends
+    // A file on a disk, which others can shorten; not a device, a pipe or standard output.
+    bool regular = false;
+    QByteArray header;
+    qint64 wholeLinesEnd = 0; // where the last whole line ends: a line that fails is cut back here
+    bool beganAgain = false;
 };

@@ -8,7 +8,12 @@
 class QFile;
 class QString;
 
+// Whether the open file is a regular one on a disk, which other programs can shorten; if so,
+// every write through WriteAtEnd goes where the file ends at that moment. False for a device,
+// a pipe or a console, which is written as it comes.
+bool PrepareWritesAtEnd(QFile &file);
+
 // Writes data at the file's end as it is then, in one call to the system: the bytes written
-// (fewer when the system took only part), or -1 with the system's reason. The file is a regular
-// one, opened with QIODevice::Append (on Linux that is O_APPEND, which does the rest).
-qint64 WriteAtEnd(QFile &file, const char *data, qint64 size, QString *reason);
+// (fewer when the system took only part) and, in *at, where in the file they begin; or -1 with
+// the system's reason. For a file that PrepareWritesAtEnd accepted.
+qint64 WriteAtEnd(QFile &file, const char *data, qint64 size, qint64 *at, QString *reason);

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """adcview-log.exe under Wine with the simulated korvex.dll beside it: rows, --list, a bad option's
 message and status, --metrics refused (this build has no HTTP server), a reader of standard
-output that goes away, the file emptied by another program while it is written, and Ctrl+C,
-Ctrl+Break, the console's closing, logoff and shutdown as clean stops.
+output that goes away, the file emptied by another program while it is written (and cmd's
+"> file" refused), and Ctrl+C, Ctrl+Break, the console's closing, logoff and shutdown as clean
+stops.
 
 Usage: test_logger_wine.py --program ADCVIEW_LOG_EXE --console-event CONSOLE_EVENT_EXE
                            --empty-file EMPTY_FILE_EXE [unittest options]

@@ -44,6 +44,7 @@ class TRun {
     TRecorder recorder;
     QString fileName; // the output's name now ("-" for standard output)
     std::int64_t startNs = 0;
+    bool logging = false; // the first file is open
     std::int64_t rows = 0;
     std::int64_t failedScans = 0;
     std::int64_t failingSince = 0; // failed scans in a row now
@@ -67,13 +68,19 @@ int TRun::Open(const QString &name, TRecorder::Opening opening) {
     switch (recorder.Start(name, opening, startNs, &reason)) {
     case TRecorder::StartResult::Started:
         return ExitDone;
-    case TRecorder::StartResult::CannotOpen:
-        report.Line(QStringLiteral("%1 %2: %3")
-                        .arg(opening == TRecorder::Opening::Continue
-                                 ? QStringLiteral("cannot continue")
-                                 : QStringLiteral("cannot create"),
-                             name, reason));
+    case TRecorder::StartResult::CannotOpen: {
+        QString line =
+            QStringLiteral("%1 %2: %3")
+                .arg(opening == TRecorder::Opening::Continue ? QStringLiteral("cannot continue")
+                                                             : QStringLiteral("cannot create"),
+                     name, reason);
+        // Opened again during the run (SIGHUP, the next file of a rotation): the rows so far
+        // are in the files before.
+        if (logging)
+            line += QStringLiteral("; the %1 rows before are kept").arg(rows);
+        report.Line(line);
         return ExitCannotCreate;
+    }
     case TRecorder::StartResult::CannotWrite:
         return WriteFailed(reason);
     }
@@ -169,6 +176,7 @@ int TRun::Run(const QString &deviceText) {
     if (const int status = Open(NameAt(QDateTime::currentMSecsSinceEpoch()), first);
         status != ExitDone)
         return Finish(status);
+    logging = true;
     report.Line(
         QStringLiteral("logging %1 every %2 to %3")
             .arg(deviceText, SpanText(options.intervalMs),

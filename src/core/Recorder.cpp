@@ -52,6 +52,7 @@ TRecorder::StartResult TRecorder::Start(const QString &path, Opening opening,
     bool holdsHeader = false;
     if (opening == Opening::Continue && !Continuable(path, &holdsHeader, reason))
         return StartResult::CannotOpen;
+    file.SetHeader(CsvHeader());
     const bool opened = opening == Opening::StandardOutput ? file.OpenStandardOutput(reason)
                         : opening == Opening::New ? file.Open(path, TRecordFile::Mode::New, reason)
                         : opening == Opening::Continue
@@ -79,7 +80,8 @@ bool TRecorder::Take(const TReading &reading, QString *reason) {
         CsvRow(LocalIsoTime(reading.wallMs), reading.monotonicNs - startNs, reading);
     if (!file.WriteLine(row, reason))
         return Failed();
-    ++rows;
+    // An emptied file holds this row alone.
+    rows = file.BeganAgain() ? 1 : rows + 1;
     if (reading.monotonicNs - lastSyncNs >= SyncIntervalNs) {
         lastSyncNs = reading.monotonicNs;
         if (!file.Sync(reason))

@@ -1,5 +1,6 @@
-// A recording's rows: the header when it starts, one row per reading, the data put on the disk
-// at least every few seconds and whenever polling stops. Free of widgets; TRecording shows it.
+// A recording's rows: the header when it starts (and again when another program empties the
+// file), one row per reading, the data put on the disk at least every few seconds and whenever
+// polling stops. Free of widgets; TRecording shows it.
 #pragma once
 
 #include "RecordFile.h"
@@ -33,7 +34,8 @@ class TRecorder {
     // file is closed all the same).
     bool Finish(QString *reason);
 
-    // Rows in the file, the header not counted.
+    // Rows in the file, the header not counted; since it began again when another program
+    // emptied it.
     std::int64_t RowsKept() const;
 
   private:

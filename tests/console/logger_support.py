@@ -14,7 +14,7 @@ import unittest
 # What the simulated library reads at each scan, and its exact volts: as the window program's
 # recording test has them.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
-from test_recording_real import exact_volts, simulated_counts  # noqa: E402
+from test_recording_real import exact_volts, scan_of, simulated_counts  # noqa: E402
 
 PROGRAM = None  # set by each test's main from --program
 
@@ -54,6 +54,7 @@ def read_rows(path):
     with open(path, newline="", encoding="utf-8") as file:
         text = file.read()
     assert text.endswith("\n"), "the file ends inside a row: %r" % text[-80:]
+    assert "\0" not in text, "NUL bytes in the file: %r" % text[:80]
     rows = list(csv.reader(text.splitlines()))
     assert rows[0] == HEADER, rows[0]
     for row in rows[1:]:

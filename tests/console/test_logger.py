@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """adcview-log as a real process against the simulated library: the rows and their values, a
-pipe, the device choice, every bad option, the stop paths and a disk that fills up.
+pipe, the device choice, every bad option, the stop paths, a file shortened by another program
+while it is written, SIGHUP, and a disk that fills up.
 
 Usage: test_logger.py --program ADCVIEW_LOG [unittest options]
 The full and the read-only folder are small tmpfs mounts in a mount namespace of this test's own
@@ -16,10 +17,11 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import time
 import unittest
 
 import logger_support as support
-from logger_support import check_scans, read_rows, run, start, stop, wait_for_rows
+from logger_support import check_scans, read_rows, run, scan_of, start, stop, wait_for_rows
 
 TIME_FORM = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d$")
 
@@ -309,6 +311,114 @@ class StopPaths(Folder):
         stop(process, signal.SIGKILL)
         self.assertEqual(process.returncode, -signal.SIGKILL)
         check_scans(self, read_rows(path))
+
+
+class ShortenedFile(Folder):
+    """Another program shortens the file while the logger writes it (logrotate's copytruncate,
+    "> file", truncate): the rows go on at the file's end as it is now, never after a run of NUL
+    bytes where the file was, and an emptied file starts again with the header. SIGHUP continues
+    a file still in place; a reopen that fails ends the run."""
+
+    def start(self, arguments):
+        """The logger, ended when the test ends however it ends."""
+        process = start(arguments)
+
+        def end():
+            if process.poll() is None:
+                process.kill()
+            process.stdout.close()
+            process.stderr.close()
+            process.wait()
+        self.addCleanup(end)
+        return process
+
+    def only_file(self, folder):
+        """The one file in the folder, once the program has made it."""
+        deadline = time.monotonic() + 20
+        while not os.listdir(folder) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        self.assertEqual(len(os.listdir(folder)), 1, os.listdir(folder))
+        return os.path.join(folder, os.listdir(folder)[0])
+
+    def test_rows_go_on_at_the_end_of_the_file_as_it_is_now(self):
+        for rotation in [[], ["--rotate", "daily"]]:
+            for kept in [0, 5]:  # rows the other program leaves
+                with self.subTest(rotation=rotation, kept=kept):
+                    folder = self.path("%s kept %d" % (" ".join(rotation) or "plain", kept))
+                    os.mkdir(folder)
+                    output = os.path.join(folder, "bench-%Y%m%d.csv" if rotation else "bench.csv")
+                    process = self.start(["--interval", "10ms", *rotation, "-o", output])
+                    path = self.only_file(folder)
+                    wait_for_rows(path, 10)
+                    with open(path, "rb") as file:
+                        lines = file.read().split(b"\n")
+                    cut = sum(len(line) + 1 for line in lines[:1 + kept]) if kept else 0
+                    os.truncate(path, cut)
+                    wait_for_rows(path, kept + 10)
+                    status, _, err = stop(process)
+                    self.assertEqual(status, 0, err)
+                    rows = read_rows(path)  # the header first, whole rows, no NUL bytes
+                    check_scans(self, rows[:kept])
+                    first = scan_of(rows[kept])
+                    self.assertGreater(first, 10)
+                    check_scans(self, rows[kept:], first_scan=first)
+                    self.assertEqual(os.listdir(folder), [os.path.basename(path)])
+
+    def test_sighup_continues_a_file_still_in_place(self):
+        """A reload, and logrotate's copytruncate (the file copied, emptied, then SIGHUP): the
+        same file goes on, neither refused as existing nor started afresh."""
+        for how in ["reload", "copytruncate"]:
+            with self.subTest(how=how):
+                path = self.path(how + ".csv")
+                copy = path + ".1"
+                process = self.start(["--interval", "10ms", "-o", path])
+                self.assertIn("logging", process.stderr.readline())
+                wait_for_rows(path, 10)
+                if how == "copytruncate":
+                    shutil.copyfile(path, copy)
+                    os.truncate(path, 0)
+                process.send_signal(signal.SIGHUP)
+                self.assertEqual(process.stderr.readline(), "adcview-log: reopened %s\n" % path)
+                wait_for_rows(path, 10)
+                status, _, err = stop(process)
+                self.assertEqual(status, 0, err)
+                rows = read_rows(path)
+                if how == "reload":
+                    check_scans(self, rows)  # every scan once, the header once
+                    self.assertIn("%d rows written" % len(rows), err)
+                    continue
+                # Rows written between the copy and the emptying are lost, as copytruncate has it.
+                copied = read_rows(copy)
+                check_scans(self, copied)
+                first = scan_of(rows[0])
+                self.assertGreater(first, len(copied))
+                check_scans(self, rows, first_scan=first)
+                self.assertIn("%d rows written" % (first - 1 + len(rows)), err)
+
+    def test_a_reopen_that_fails_ends_the_run(self):
+        """SIGHUP after the folder went away: the run ends with status 73 and says how many rows
+        it wrote, which the moved file holds."""
+        folder = self.path("logs")
+        moved = self.path("logs.old")
+        os.mkdir(folder)
+        path = os.path.join(folder, "bench.csv")
+        process = self.start(["--interval", "10ms", "-o", path])
+        wait_for_rows(path, 10)
+        os.rename(folder, moved)
+        process.send_signal(signal.SIGHUP)
+        try:
+            process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            stop(process)
+            self.fail("the run went on after its file could not be opened again")
+        _, err = process.communicate()
+        self.assertEqual(process.returncode, 73, err)
+        rows = read_rows(os.path.join(moved, "bench.csv"))
+        check_scans(self, rows)
+        self.assertEqual(err.splitlines()[-1],
+                         "adcview-log: cannot continue %s: No such file or directory; the %d "
+                         "rows before are kept" % (path, len(rows)))
+        self.assertFalse(os.path.exists(folder))
 
 
 class PrivateMounts:

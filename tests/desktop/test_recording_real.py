@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Recording to a file in the real program, driven as a person would: the context menu, the save
 dialog with a typed path, Go and Stop; the file then read with Python's csv module. Also: kill -9
-in the middle of a recording, a device that fills up, a folder that cannot be written.
+in the middle of a recording, the file emptied by another program while recorded, a device that
+fills up, a folder that cannot be written.
 
 Usage: test_recording_real.py --program ADCVIEW --window-tool WINDOW_TOOL [--wrapper wine]
                               [unittest options]
@@ -49,6 +50,27 @@ def simulated_counts(scan):
 def exact_volts(count):
     tenth_microvolts = count * 625
     return "%d.%07d" % divmod(tenth_microvolts, 10_000_000)
+
+
+def scan_of(row):
+    """The scan whose counts a row holds: the two waves repeat together only after 1824 scans,
+    more than any run here makes."""
+    counts = (int(row[2]), int(row[4]))
+    return next(scan for scan in range(1, 1825) if simulated_counts(scan) == counts)
+
+
+def wait_for_lines(path, count, timeout=20.0):
+    """Waits until the file holds more than count lines."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            with open(path, "rb") as file:
+                if file.read().count(b"\n") > count:
+                    return
+        except FileNotFoundError:
+            pass
+        time.sleep(0.02)
+    raise AssertionError("%s did not reach %d lines" % (path, count))
 
 
 def xdotool(*arguments):
@@ -205,9 +227,9 @@ class Adcview:
         test.assertEqual(self.process.returncode, 0, errors)
 
 
-def expect_simulated(test, rows):
-    """Each good row holds the simulator's counts and exact volts of its scan."""
-    for scan, row in enumerate(rows, start=1):
+def expect_simulated(test, rows, first_scan=1):
+    """Each good row holds the simulator's counts and exact volts of its scan, from first_scan."""
+    for scan, row in enumerate(rows, start=first_scan):
         ch0, ch1 = simulated_counts(scan)
         test.assertEqual(row[2:], [str(ch0), exact_volts(ch0), str(ch1), exact_volts(ch1), ""],
                          "scan %d" % scan)
@@ -356,6 +378,32 @@ class RecordingTest(unittest.TestCase):
         rows = read_rows(path)
         self.assertGreaterEqual(len(rows), 8)
         expect_simulated(self, rows)
+
+    def test_file_emptied_while_recording(self):
+        """Another program empties the file while it is recorded (logrotate's copytruncate,
+        "> file"), on both systems: the rows go on at the file's start, after the header again,
+        with no NUL bytes where the file was, and every scan after that in order."""
+        path = os.path.join(self.folder, "emptied.csv")
+        adcview = Adcview(self)
+        adcview.record_to(path, self)
+        self.assertTrue(adcview.wait_caption(RECORDING + "emptied.csv", 20),
+                        "no recording caption; files: %s" % os.listdir(self.folder))
+        key(adcview.window, "Return")  # Go
+        wait_for_lines(path, 6)
+        os.truncate(path, 0)
+        wait_for_lines(path, 6)
+        key(adcview.window, "Escape")  # Stop
+        adcview.stop_recording()
+        self.assertTrue(adcview.wait_caption(CAPTION), "the caption did not come back")
+        adcview.close(self)
+
+        with open(path, "rb") as file:
+            self.assertNotIn(b"\0", file.read())
+        rows = read_rows(path)
+        self.assertGreaterEqual(len(rows), 6)
+        first = scan_of(rows[0])
+        self.assertGreater(first, 6)
+        expect_simulated(self, rows, first)
 
     def test_close_while_recording(self):
         """Closing the main window while polling and recording ends the program normally with

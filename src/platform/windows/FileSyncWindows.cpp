@@ -1,5 +1,7 @@
 #include "platform/FileSync.h"
 
+#include "SystemErrorText.h"
+
 #include <QFile>
 #include <io.h>
 #include <windows.h>
@@ -21,12 +23,6 @@ bool SyncFileData(QFile &file, QString *reason) {
     // A file system that keeps nothing back to flush.
     if (error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_HANDLE)
         return true;
-    wchar_t *text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    *reason =
-        text ? QString::fromWCharArray(text).trimmed() : QStringLiteral("error %1").arg(error);
-    LocalFree(text);
+    *reason = SystemErrorText(error);
     return false;
 }

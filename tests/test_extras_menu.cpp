@@ -29,8 +29,9 @@ struct FakeExtras {
                 },
                 [this] { return recording; },
                 [this] { asked << QStringLiteral("start recording"); },
+                [this] { asked << QStringLiteral("stop recording"); },
                 [this] {
-                    asked << QStringLiteral("stop recording");
+                    asked << QStringLiteral("open recording");
                 }};
     }
 };
@@ -180,10 +181,11 @@ void ExtrasMenuTest::itemsFollowTheExtrasState_data() {
     const QString trend = QStringLiteral("Trend");
     const QString record = QStringLiteral("Record to File...");
     const QString stop = QStringLiteral("Stop Recording");
-    QTest::addRow("neither") << false << false << QStringList{trend, record};
-    QTest::addRow("trend open") << true << false << QStringList{trend, record};
-    QTest::addRow("recording") << false << true << QStringList{trend, stop};
-    QTest::addRow("both") << true << true << QStringList{trend, stop};
+    const QString open = QStringLiteral("Open Recording...");
+    QTest::addRow("neither") << false << false << QStringList{trend, record, open};
+    QTest::addRow("trend open") << true << false << QStringList{trend, record, open};
+    QTest::addRow("recording") << false << true << QStringList{trend, stop, open};
+    QTest::addRow("both") << true << true << QStringList{trend, stop, open};
 }
 
 void ExtrasMenuTest::itemsFollowTheExtrasState() {
@@ -229,6 +231,12 @@ void ExtrasMenuTest::itemsAskTheExtras() {
     Item(menu->Menu(), QStringLiteral("Stop Recording"))->trigger();
     QCOMPARE(extras.asked.last(), QStringLiteral("stop recording"));
     QCOMPARE(extras.asked.size(), 4);
+
+    // The open dialog too comes after the menu's own handling, while recording or not.
+    Item(menu->Menu(), QStringLiteral("Open Recording..."))->trigger();
+    QCOMPARE(extras.asked.size(), 4);
+    QTRY_COMPARE(extras.asked.last(), QStringLiteral("open recording"));
+    QCOMPARE(extras.asked.size(), 5);
 }
 
 void ExtrasMenuTest::enterAndEscapeKeepTheirMeaning() {

@@ -659,9 +659,10 @@ void RecordingTest::menuFollowsTheRecording() {
         extras.Menu()->Menu()->close();
     };
     const QString trend = QStringLiteral("Trend"), record = QStringLiteral("Record to File..."),
-                  stop = QStringLiteral("Stop Recording");
+                  stop = QStringLiteral("Stop Recording"),
+                  open = QStringLiteral("Open Recording...");
     const QString path = InFolder(QStringLiteral("from the menu.csv"));
-    QCOMPARE(items(), (QStringList{trend, record}));
+    QCOMPARE(items(), (QStringList{trend, record, open}));
 
     // The dialog proposes the name of the local time it opened at, as the rows write it.
     QString proposed;
@@ -677,20 +678,20 @@ void RecordingTest::menuFollowsTheRecording() {
     QVERIFY2(proposed == RecordFileName(before) || proposed == RecordFileName(after),
              qPrintable(proposed));
     QTRY_VERIFY(extras.Recording() && extras.Recording()->IsRecording());
-    QCOMPARE(items(), (QStringList{trend, stop}));
+    QCOMPARE(items(), (QStringList{trend, stop, open}));
 
     choose(stop);
     QVERIFY(!extras.Recording()->IsRecording());
-    QCOMPARE(items(), (QStringList{trend, record}));
+    QCOMPARE(items(), (QStringList{trend, record, open}));
     QCOMPARE(Lines(path), QStringList{Header});
 
     // And again: a second recording, through the same menu.
     ModalDriver again(ChooseInSaveDialog(path + QStringLiteral(".2")));
     choose(record);
     QTRY_VERIFY_WITH_TIMEOUT(again.ran(), 5000);
-    QTRY_COMPARE(items(), (QStringList{trend, stop}));
+    QTRY_COMPARE(items(), (QStringList{trend, stop, open}));
     choose(stop);
-    QCOMPARE(items(), (QStringList{trend, record}));
+    QCOMPARE(items(), (QStringList{trend, record, open}));
 }
 
 QTEST_MAIN(RecordingTest)

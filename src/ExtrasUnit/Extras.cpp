@@ -3,9 +3,11 @@
 #include "ExtrasMenu.h"
 #include "RecordUnit/Recording.h"
 #include "TrendUnit/Trend.h"
+#include "ViewerLaunch.h"
 
 TExtras::TExtras(QWidget *mainWindow_)
-    : mainWindow(mainWindow_), trend(std::make_unique<TTrend>(mainWindow_)) {
+    : mainWindow(mainWindow_), trend(std::make_unique<TTrend>(mainWindow_)),
+      viewerLaunch(std::make_unique<TViewerLaunch>(mainWindow_)) {
     menu = new TExtrasMenu(mainWindow, {[this] { return trend->IsOpen(); },
                                         [this](bool open) { trend->SetOpen(open); },
                                         [this] { return recording && recording->IsRecording(); },
@@ -13,6 +15,9 @@ TExtras::TExtras(QWidget *mainWindow_)
                                         [this] {
                                             if (recording)
                                                 recording->Stop();
+                                        },
+                                        [this] {
+                                            viewerLaunch->OpenWithDialog();
                                         }});
 }
 

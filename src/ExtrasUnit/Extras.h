@@ -1,6 +1,7 @@
-// The extras beside the main window: the trend window and recording to a file, both reached from
-// the window's context menu. Until the user opens one, they show nothing and write nothing; only
-// the trend's history keeps the recent readings, so that the trend can show them when it opens.
+// The extras beside the main window: the trend window, recording to a file and opening recordings
+// in the viewer, all reached from the window's context menu. Until the user opens one, they show
+// nothing and write nothing; only the trend's history keeps the recent readings, so that the trend
+// can show them when it opens.
 #pragma once
 
 #include <QObject>
@@ -10,6 +11,7 @@ class QWidget;
 class TExtrasMenu;
 class TRecording;
 class TTrend;
+class TViewerLaunch;
 
 class TExtras : public QObject {
     Q_OBJECT
@@ -29,5 +31,6 @@ class TExtras : public QObject {
     QWidget *mainWindow;
     std::unique_ptr<TTrend> trend;
     std::unique_ptr<TRecording> recording;
+    std::unique_ptr<TViewerLaunch> viewerLaunch;
     TExtrasMenu *menu = nullptr;
 };

@@ -24,6 +24,8 @@ void TExtrasMenu::Build() {
     recordAction->setObjectName(QStringLiteral("RecordAction"));
     stopRecordingAction = menu->addAction(QStringLiteral("Stop Recording"));
     stopRecordingAction->setObjectName(QStringLiteral("StopRecordingAction"));
+    openRecordingAction = menu->addAction(QStringLiteral("Open Recording..."));
+    openRecordingAction->setObjectName(QStringLiteral("OpenRecordingAction"));
 
     // triggered, not toggled: the item follows the window's state, which only the window changes.
     connect(trendAction, &QAction::triggered, this, [this](bool checked) {
@@ -38,6 +40,11 @@ void TExtrasMenu::Build() {
     connect(stopRecordingAction, &QAction::triggered, this, [this] {
         if (actions.stopRecording)
             actions.stopRecording();
+    });
+    // Queued, as the save dialog: the open dialog comes after the menu has closed.
+    connect(openRecordingAction, &QAction::triggered, this, [this] {
+        if (actions.openRecording)
+            QMetaObject::invokeMethod(this, actions.openRecording, Qt::QueuedConnection);
     });
 }
 

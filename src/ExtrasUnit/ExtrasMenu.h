@@ -1,4 +1,5 @@
-// The main window's context menu: the way to the extras (the trend window, recording to a file).
+// The main window's context menu: the way to the extras (the trend window, recording to a file)
+// and to the recording viewer.
 // Opened by a right-click anywhere in the window, or by the Menu key or Shift+F10 wherever the
 // focus is; Enter and Escape keep their meaning in the window. Built the first time it opens.
 #pragma once
@@ -19,6 +20,7 @@ struct TExtrasActions {
     std::function<bool()> recording;
     std::function<void()> startRecording;
     std::function<void()> stopRecording;
+    std::function<void()> openRecording;
 };
 
 class TExtrasMenu : public QObject {
@@ -46,5 +48,6 @@ class TExtrasMenu : public QObject {
     QAction *trendAction = nullptr;
     QAction *recordAction = nullptr;
     QAction *stopRecordingAction = nullptr;
+    QAction *openRecordingAction = nullptr;
     TContextMenu *opener = nullptr;
 };

@@ -143,7 +143,7 @@ class ContextMenuTest(unittest.TestCase):
     items at every opening; opened from the keys, the first item has the focus (Enter chooses it),
     opened by the pointer, none."""
 
-    MAIN_ITEMS = ["Trend", "Record to File...", "Stop Recording"]
+    MAIN_ITEMS = ["Trend", "Record to File...", "Stop Recording", "Open Recording..."]
     PLOT_ITEMS = ["Full Range", "Fit to Signal", "", "Last 10 Seconds", "Last Minute",
                   "Last 10 Minutes", "", "Pause", "Save Picture\u2026", "", "Show Tools"]
     PLOT_ROLES = ["separator" if not name else "menu item" for name in PLOT_ITEMS]
@@ -180,7 +180,7 @@ class ContextMenuTest(unittest.TestCase):
 
     def test_main_window_menu_at_every_opening(self):
         self.check_every_opening("MainForm", lambda: middle(self.main), self.MAIN_ITEMS,
-                                 ["menu item"] * 3, [True, True, False])
+                                 ["menu item"] * 4, [True, True, False, True])
 
     def test_main_window_menu_enter_chooses_trend(self):
         for keys, trend_open in (("shift+F10", True), ("Menu", False)):

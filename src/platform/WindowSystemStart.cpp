@@ -19,6 +19,7 @@ std::mutex Lock; // the platform may start threads of its own while it opens
 bool Holding = false;
 std::vector<HeldMessage> Held;
 QtMessageHandler Previous = nullptr;
+const char *ProgramName = "adcview";
 
 // Qt's last word when no platform plugin could be opened (Qt 6: "... no Qt platform plugin could
 // be initialized"; Qt 5: "... could not find or load the Qt platform plugin").
@@ -27,7 +28,8 @@ bool IsPlatformFailure(QtMsgType type, const QString &text) {
 }
 
 [[noreturn]] void CannotOpenWindow(const QString &reason) {
-    const QByteArray line = "adcview: cannot open a window: " + reason.toLocal8Bit() + '\n';
+    const QByteArray line =
+        QByteArray(ProgramName) + ": cannot open a window: " + reason.toLocal8Bit() + '\n';
     std::fputs(line.constData(), stderr);
     std::fflush(stderr);
     // Qt is half set up: no destructors, and no abort.
@@ -73,7 +75,8 @@ void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 
 } // namespace
 
-WindowSystemStart::WindowSystemStart() {
+WindowSystemStart::WindowSystemStart(const char *program) {
+    ProgramName = program;
     // Where the user made warnings fatal, Qt aborts right after a held warning: hold nothing.
     if (qEnvironmentVariableIsSet("QT_FATAL_WARNINGS") ||
         qEnvironmentVariableIsSet("QT_FATAL_CRITICALS"))

@@ -11,7 +11,8 @@
 // they were once the platform is open, or turned into the one line if it could not be opened.
 class WindowSystemStart {
   public:
-    WindowSystemStart();
+    // program: the name that starts the one line ("adcview: cannot open a window: ...").
+    explicit WindowSystemStart(const char *program = "adcview");
     ~WindowSystemStart();
     WindowSystemStart(const WindowSystemStart &) = delete;
     WindowSystemStart &operator=(const WindowSystemStart &) = delete;

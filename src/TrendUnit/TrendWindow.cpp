@@ -3,14 +3,11 @@
 #include "MainUnit/DecimalSeparator.h"
 #include "TrendPlot.h"
 #include "TrendStatistics.h"
-#include "forms/SaveFile.h"
-#include "plot/PlotPicture.h"
+#include "forms/SavePicture.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -174,23 +171,11 @@ void TTrendWindow::SetPaused(bool paused) {
 }
 
 void TTrendWindow::SavePicture() {
-    const QString chosen = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save Picture"),
-        ProposedFilePath(QStringLiteral("adcview-trend"), QStringLiteral("png")),
-        QStringLiteral("PNG images (*.png);;PDF documents (*.pdf)"));
-    if (!chosen.isEmpty())
-        SavePictureTo(chosen);
+    SavePictureWithDialog(this, QStringLiteral("adcview-trend"),
+                          [this](const QString &path) { return SavePictureTo(path); });
 }
 
 bool TTrendWindow::SavePictureTo(const QString &path) {
-    QString reason;
-    if (SavePlotPicture(
-            *Plot, [this](QPainter &painter) { Plot->PaintPicture(painter); }, Caption, path,
-            &reason))
-        return true;
-    QMessageBox::warning(
-        this, QStringLiteral("Cannot Save Picture"),
-        QStringLiteral("Cannot save the picture to the file\n%1\n\n%2\n\nNothing is saved.")
-            .arg(NativePath(path), ReasonSentence(reason)));
-    return false;
+    return SavePictureOrSay(
+        this, *Plot, [this](QPainter &painter) { Plot->PaintPicture(painter); }, Caption, path);
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
-#include <climits>
+#include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

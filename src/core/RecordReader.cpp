@@ -1,0 +1,350 @@
+#include "RecordReader.h"
+
+#include "core/CsvRow.h"
+#include "core/Volts.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <cstring>
+
+namespace {
+constexpr std::ptrdiff_t IsoTimeLength = 29; // "2026-12-16T09:01:02.345+01:00"
+constexpr int ShownCharacters = 60;          // of a faulty line, in a message box
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int DigitValue(char c) {
+    return c - '0';
+}
+
+// Two digits at p as a number, or -1.
+int TwoDigits(const char *p) {
+    return IsDigit(p[0]) && IsDigit(p[1]) ? DigitValue(p[0]) * 10 + DigitValue(p[1]) : -1;
+}
+
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, year 0 to 9999 (the
+// civil-from-days inverse in eras of 400 years).
+std::int64_t DaysFromCivil(int year, int month, int day) {
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yearOfEra = y - era * 400;
+    const int shiftedMonth = month > 2 ? month - 3 : month + 9; // March first
+    const int dayOfYear = (153 * shiftedMonth + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return std::int64_t{era} * 146097 + dayOfEra - 719468;
+}
+
+// An unsigned number of 1 to maxDigits digits, without leading zeros (as QString::number writes
+// it), from p on; p is left after it. False if there is none or it is longer.
+bool Number(const char *&p, const char *end, int maxDigits, std::uint64_t &value) {
+    const char *first = p;
+    value = 0;
+    while (p < end && IsDigit(*p) && p - first < maxDigits) {
+        value = value * 10 + static_cast<std::uint64_t>(DigitValue(*p));
+        ++p;
+    }
+    if (p == first || (p < end && IsDigit(*p)))
+        return false;
+    return *first != '0' || p - first == 1;
+}
+
+// A count and its volts as the writer makes them from it: "32768,2.0480000".
+bool CountAndVolts(const char *&p, const char *end, std::uint16_t &count) {
+    std::uint64_t value = 0;
+    if (!Number(p, end, 5, value) || value > 0xFFFF)
+        return false;
+    count = static_cast<std::uint16_t>(value);
+    if (p == end || *p++ != ',')
+        return false;
+    std::uint64_t units = 0;
+    if (!Number(p, end, 1, units))
+        return false;
+    if (end - p < 8 || *p++ != '.')
+        return false;
+    std::uint64_t tenths = units;
+    for (int i = 0; i < 7; ++i, ++p) {
+        if (!IsDigit(*p))
+            return false;
+        tenths = tenths * 10 + static_cast<std::uint64_t>(DigitValue(*p));
+    }
+    return tenths == TenthMicrovolts(count);
+}
+
+bool Comma(const char *&p, const char *end) {
+    return p < end && *p++ == ',';
+}
+
+QString Shortened(const char *begin, const char *end) {
+    if (begin == end)
+        return QStringLiteral("an empty line");
+    const QString text = QString::fromUtf8(begin, static_cast<qsizetype>(end - begin));
+    if (text.size() <= ShownCharacters)
+        return text;
+    return text.left(ShownCharacters) + QChar(0x2026);
+}
+
+QString Shortened(const QByteArray &text) {
+    return Shortened(text.constData(), text.constData() + text.size());
+}
+
+QByteArray HeaderLine() {
+    QByteArray header = CsvHeader();
+    header.chop(1); // its "\n"
+    return header;
+}
+
+QString HeaderExpected() {
+    return QStringLiteral("the header of a recording (%1)").arg(QString::fromLatin1(HeaderLine()));
+}
+} // namespace
+
+bool ParseIsoTime(const char *begin, const char *end, std::int64_t &utcMs) {
+    if (end - begin != IsoTimeLength)
+        return false;
+    const char *p = begin;
+    if (!IsDigit(p[0]) || !IsDigit(p[1]) || !IsDigit(p[2]) || !IsDigit(p[3]) || p[4] != '-' ||
+        p[7] != '-' || p[10] != 'T' || p[13] != ':' || p[16] != ':' || p[19] != '.' ||
+        (p[23] != '+' && p[23] != '-') || p[26] != ':' || !IsDigit(p[20]) || !IsDigit(p[21]) ||
+        !IsDigit(p[22]))
+        return false;
+    const int year = TwoDigits(p) * 100 + TwoDigits(p + 2);
+    const int month = TwoDigits(p + 5);
+    const int day = TwoDigits(p + 8);
+    const int hour = TwoDigits(p + 11);
+    const int minute = TwoDigits(p + 14);
+    const int second = TwoDigits(p + 17);
+    const int ms = DigitValue(p[20]) * 100 + DigitValue(p[21]) * 10 + DigitValue(p[22]);
+    const int offsetHours = TwoDigits(p + 24);
+    const int offsetMinutes = TwoDigits(p + 27);
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || offsetHours < 0 ||
+        offsetHours > 23 || offsetMinutes < 0 || offsetMinutes > 59)
+        return false;
+    const std::int64_t offsetSeconds =
+        (p[23] == '-' ? -1 : 1) * (std::int64_t{offsetHours} * 3600 + offsetMinutes * 60);
+    const std::int64_t localSeconds =
+        DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    utcMs = (localSeconds - offsetSeconds) * 1000 + ms;
+    return true;
+}
+
+bool ParseRecordRow(const char *begin, const char *end, TRecordRow &row) {
+    if (end - begin < IsoTimeLength || !ParseIsoTime(begin, begin + IsoTimeLength, row.utcMs))
+        return false;
+    const char *p = begin + IsoTimeLength;
+    if (!Comma(p, end))
+        return false;
+    // The elapsed seconds: not kept, but a row has them.
+    const char *seconds = p;
+    while (p < end && IsDigit(*p))
+        ++p;
+    if (p == seconds || end - p < 4 || p[0] != '.' || !IsDigit(p[1]) || !IsDigit(p[2]) ||
+        !IsDigit(p[3]))
+        return false;
+    p += 4;
+    if (!Comma(p, end))
+        return false;
+    if (p < end && *p == ',') { // a failed scan: no counts, no volts, its error code
+        if (end - p < 5 || p[1] != ',' || p[2] != ',' || p[3] != ',')
+            return false;
+        p += 4;
+        std::uint64_t code = 0;
+        if (!Number(p, end, 10, code) || code == 0 || code > 0xFFFFFFFFu || p != end)
+            return false;
+        row.counts = {};
+        row.error = static_cast<std::uint32_t>(code);
+        return true;
+    }
+    for (std::size_t channel = 0; channel < row.counts.size(); ++channel) {
+        if (!CountAndVolts(p, end, row.counts[channel]) || !Comma(p, end))
+            return false;
+    }
+    row.error = 0;
+    return p == end;
+}
+
+TRecordProblem RowProblem(const char *begin, const char *end) {
+    static const char *const names[] = {"time",       "elapsed_s", "ch0_counts", "ch0_volts",
+                                        "ch1_counts", "ch1_volts", "error"};
+    const QByteArray line(begin, static_cast<qsizetype>(end - begin));
+    const QList<QByteArray> fields = line.split(',');
+    TRecordProblem problem;
+    const auto inColumn = [&](int column, const QString &what) {
+        problem.expected = QStringLiteral("column %2 (%3) to hold %1")
+                               .arg(what)
+                               .arg(column + 1)
+                               .arg(QLatin1String(names[column]));
+        problem.found =
+            fields[column].isEmpty() ? QStringLiteral("nothing") : Shortened(fields[column]);
+        return problem;
+    };
+    if (fields.size() != 7) {
+        problem.expected = QStringLiteral("a row of 7 columns separated by commas (%1)")
+                               .arg(QString::fromLatin1(HeaderLine()));
+        problem.found = Shortened(begin, end);
+        return problem;
+    }
+    TRecordRow row;
+    const QByteArray &time = fields[0];
+    if (!ParseIsoTime(time.constData(), time.constData() + time.size(), row.utcMs))
+        return inColumn(0, QStringLiteral("a time such as 2026-12-16T09:01:02.345+01:00"));
+    const QList<QByteArray> seconds = fields[1].split('.');
+    bool secondsOk = seconds.size() == 2 && !seconds[0].isEmpty() && seconds[1].size() == 3;
+    for (const QByteArray &part : seconds) {
+        for (const char c : part)
+            secondsOk = secondsOk && IsDigit(c);
+    }
+    if (!secondsOk)
+        return inColumn(1, QStringLiteral("seconds with three decimals such as 12.345"));
+    const bool failedScan = !fields[6].isEmpty();
+    if (failedScan) {
+        for (int column = 2; column < 6; ++column) {
+            if (!fields[column].isEmpty())
+                return inColumn(column, QStringLiteral("nothing, as the scan failed (column 7)"));
+        }
+        const char *p = fields[6].constData();
+        std::uint64_t code = 0;
+        if (!Number(p, p + fields[6].size(), 10, code) || code == 0 || code > 0xFFFFFFFFu ||
+            p != fields[6].constData() + fields[6].size())
+            return inColumn(6, QStringLiteral("an error code of 1 to 4294967295, or nothing"));
+    }
+    for (int channel = 0; channel < 2; ++channel) {
+        const int column = 2 + 2 * channel;
+        const QByteArray &countText = fields[column];
+        const char *p = countText.constData();
+        std::uint64_t count = 0;
+        if (!Number(p, p + countText.size(), 5, count) || count > 0xFFFF ||
+            p != countText.constData() + countText.size())
+            return inColumn(column, QStringLiteral("a count of 0 to 65535"));
+        const QString volts =
+            FixedVolts(TenthMicrovolts(static_cast<std::uint16_t>(count)), 7, QLatin1Char('.'));
+        if (fields[column + 1] != volts.toLatin1())
+            return inColumn(column + 1,
+                            QStringLiteral("the volts of count %1 (%2)").arg(count).arg(volts));
+    }
+    problem.expected = QStringLiteral("a row of a recording");
+    problem.found = Shortened(begin, end);
+    return problem;
+}
+
+TRecordParser::Result TRecordParser::Feed(const char *data, std::size_t size,
+                                          std::vector<TRecordRow> &rows) {
+    if (stopped)
+        return Result::NotARecording;
+    const char *p = data;
+    const char *const end = data + size;
+    if (!pending.empty()) {
+        const auto *lineEnd = static_cast<const char *>(std::memchr(p, '\n', size));
+        pending.append(p, lineEnd ? lineEnd : end);
+        if (!lineEnd)
+            return CheckPending();
+        const std::string line = std::move(pending);
+        pending.clear();
+        if (Line(line.data(), line.data() + line.size(), rows) != Result::Rows)
+            return Result::NotARecording;
+        p = lineEnd + 1;
+    }
+    while (p < end) {
+        const auto *lineEnd =
+            static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!lineEnd) {
+            pending.assign(p, end);
+            return CheckPending();
+        }
+        if (Line(p, lineEnd, rows) != Result::Rows)
+            return Result::NotARecording;
+        p = lineEnd + 1;
+    }
+    return Result::Rows;
+}
+
+TRecordParser::Result TRecordParser::Finish() {
+    if (stopped)
+        return Result::NotARecording;
+    if (headerSeen)
+        return Result::Rows;
+    // A header without its line end is still the header.
+    std::string line = pending;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (!line.empty() && QByteArray::fromStdString(line) == HeaderLine()) {
+        headerSeen = true;
+        ++lines;
+        pending.clear();
+        return Result::Rows;
+    }
+    if (pending.empty()) {
+        stopped = true;
+        problem = {1, HeaderExpected(), QStringLiteral("an empty file")};
+        return Result::NotARecording;
+    }
+    return Stop(1, HeaderExpected(), pending.data(), pending.data() + pending.size());
+}
+
+bool TRecordParser::HeaderSeen() const {
+    return headerSeen;
+}
+
+std::int64_t TRecordParser::LinesRead() const {
+    return lines;
+}
+
+std::size_t TRecordParser::PendingBytes() const {
+    return pending.size();
+}
+
+const TRecordProblem &TRecordParser::Problem() const {
+    return problem;
+}
+
+TRecordParser::Result TRecordParser::CheckPending() {
+    if (pending.size() <= LongestLine)
+        return Result::Rows;
+    return Stop(lines + 1,
+                headerSeen ? QStringLiteral("a row of at most %1 characters").arg(LongestLine)
+                           : HeaderExpected(),
+                pending.data(), pending.data() + pending.size());
+}
+
+TRecordParser::Result TRecordParser::Line(const char *begin, const char *end,
+                                          std::vector<TRecordRow> &rows) {
+    ++lines;
+    if (begin != end && end[-1] == '\r')
+        --end;
+    if (!headerSeen) {
+        static const QByteArray header = HeaderLine();
+        if (end - begin != header.size() ||
+            std::memcmp(begin, header.constData(), static_cast<std::size_t>(header.size())) != 0)
+            return Stop(lines, HeaderExpected(), begin, end);
+        headerSeen = true;
+        return Result::Rows;
+    }
+    TRecordRow row;
+    if (!ParseRecordRow(begin, end, row)) {
+        const TRecordProblem rowProblem = RowProblem(begin, end);
+        stopped = true;
+        problem = {lines, rowProblem.expected, rowProblem.found};
+        return Result::NotARecording;
+    }
+    rows.push_back(row);
+    return Result::Rows;
+}
+
+TRecordParser::Result TRecordParser::Stop(std::int64_t line, const QString &expected,
+                                          const char *begin, const char *end) {
+    stopped = true;
+    problem = {line, expected, Shortened(begin, end)};
+    pending.clear();
+    return Result::NotARecording;
+}

@@ -107,40 +107,72 @@ QByteArray HeaderLine() {
 QString HeaderExpected() {
     return QStringLiteral("the header of a recording (%1)").arg(QString::fromLatin1(HeaderLine()));
 }
-} // namespace
 
-bool ParseIsoTime(const char *begin, const char *end, std::int64_t &utcMs) {
-    if (end - begin != IsoTimeLength)
+// "HH:MM:SS.mmm" at p, as ms since midnight.
+bool TimeOfDay(const char *p, std::int64_t &msOfDay) {
+    if (p[2] != ':' || p[5] != ':' || p[8] != '.' || !IsDigit(p[9]) || !IsDigit(p[10]) ||
+        !IsDigit(p[11]))
         return false;
-    const char *p = begin;
+    const int hour = TwoDigits(p);
+    const int minute = TwoDigits(p + 3);
+    const int second = TwoDigits(p + 6);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return false;
+    msOfDay = ((hour * 60 + minute) * 60 + second) * 1000 + DigitValue(p[9]) * 100 +
+              DigitValue(p[10]) * 10 + DigitValue(p[11]);
+    return true;
+}
+
+// The UTC ms of local midnight of the date "YYYY-MM-DD" at p, in the offset "+hh:mm" at p + 23.
+bool DayStartMs(const char *p, std::int64_t &startMs) {
     if (!IsDigit(p[0]) || !IsDigit(p[1]) || !IsDigit(p[2]) || !IsDigit(p[3]) || p[4] != '-' ||
-        p[7] != '-' || p[10] != 'T' || p[13] != ':' || p[16] != ':' || p[19] != '.' ||
-        (p[23] != '+' && p[23] != '-') || p[26] != ':' || !IsDigit(p[20]) || !IsDigit(p[21]) ||
-        !IsDigit(p[22]))
+        p[7] != '-' || (p[23] != '+' && p[23] != '-') || p[26] != ':')
         return false;
     const int year = TwoDigits(p) * 100 + TwoDigits(p + 2);
     const int month = TwoDigits(p + 5);
     const int day = TwoDigits(p + 8);
-    const int hour = TwoDigits(p + 11);
-    const int minute = TwoDigits(p + 14);
-    const int second = TwoDigits(p + 17);
-    const int ms = DigitValue(p[20]) * 100 + DigitValue(p[21]) * 10 + DigitValue(p[22]);
     const int offsetHours = TwoDigits(p + 24);
     const int offsetMinutes = TwoDigits(p + 27);
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
-        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || offsetHours < 0 ||
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || offsetHours < 0 ||
         offsetHours > 23 || offsetMinutes < 0 || offsetMinutes > 59)
         return false;
-    const std::int64_t offsetSeconds =
-        (p[23] == '-' ? -1 : 1) * (std::int64_t{offsetHours} * 3600 + offsetMinutes * 60);
-    const std::int64_t localSeconds =
-        DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
-    utcMs = (localSeconds - offsetSeconds) * 1000 + ms;
+    const std::int64_t offsetMs =
+        (p[23] == '-' ? -1 : 1) * (std::int64_t{offsetHours} * 60 + offsetMinutes) * 60'000;
+    startMs = DaysFromCivil(year, month, day) * 86'400'000 - offsetMs;
     return true;
 }
 
+// A row's time at p (at least IsoTimeLength bytes), its day and offset taken from `day` when
+// they are the row before's.
+bool RowTime(const char *p, std::int64_t &utcMs, TRecordDay &day) {
+    std::int64_t msOfDay = 0;
+    if (p[10] != 'T' || !TimeOfDay(p + 11, msOfDay))
+        return false;
+    if (!day.known || std::memcmp(day.text, p, 10) != 0 ||
+        std::memcmp(day.text + 10, p + 23, 6) != 0) {
+        day.known = DayStartMs(p, day.startMs);
+        if (!day.known)
+            return false;
+        std::memcpy(day.text, p, 10);
+        std::memcpy(day.text + 10, p + 23, 6);
+    }
+    utcMs = day.startMs + msOfDay;
+    return true;
+}
+} // namespace
+
+bool ParseIsoTime(const char *begin, const char *end, std::int64_t &utcMs) {
+    TRecordDay day;
+    return end - begin == IsoTimeLength && RowTime(begin, utcMs, day);
+}
+
 bool ParseRecordRow(const char *begin, const char *end, TRecordRow &row) {
-    if (end - begin < IsoTimeLength || !ParseIsoTime(begin, begin + IsoTimeLength, row.utcMs))
+    TRecordDay day;
+    return ParseRecordRow(begin, end, row, day);
+}
+
+bool ParseRecordRow(const char *begin, const char *end, TRecordRow &row, TRecordDay &day) {
+    if (end - begin < IsoTimeLength || !RowTime(begin, row.utcMs, day))
         return false;
     const char *p = begin + IsoTimeLength;
     if (!Comma(p, end))
@@ -331,7 +363,7 @@ TRecordParser::Result TRecordParser::Line(const char *begin, const char *end,
         return Result::Rows;
     }
     TRecordRow row;
-    if (!ParseRecordRow(begin, end, row)) {
+    if (!ParseRecordRow(begin, end, row, day)) {
         const TRecordProblem rowProblem = RowProblem(begin, end);
         stopped = true;
         problem = {lines, rowProblem.expected, rowProblem.found};

@@ -11,6 +11,13 @@
 #include <string>
 #include <vector>
 
+// The date and offset of the row before, so that a row of the same day parses its time alone.
+struct TRecordDay {
+    char text[16] = {};       // "YYYY-MM-DD" and "+hh:mm"
+    std::int64_t startMs = 0; // UTC ms of that date's local midnight
+    bool known = false;
+};
+
 struct TRecordProblem {    // why a file is not a recording
     std::int64_t line = 0; // 1-based line number
     QString expected;      // what was expected there, in words for the user
@@ -47,12 +54,15 @@ class TRecordParser {
     bool stopped = false;
     std::int64_t lines = 0;
     std::string pending;
+    TRecordDay day;
     TRecordProblem problem;
 };
 
 // Parses one row's text without its line end; false if it is not a row. Good rows need each
 // channel's volts to agree with its count, as the writer makes them from it.
 bool ParseRecordRow(const char *begin, const char *end, TRecordRow &row);
+// The same, the day of the row before in `day` (kept by the caller from row to row).
+bool ParseRecordRow(const char *begin, const char *end, TRecordRow &row, TRecordDay &day);
 
 // What is wrong with a line that ParseRecordRow refused, in words for the user ("a count of 0 to
 // 65535 in column 3 (ch0_counts)"), and what is there; its line left 0. Slow: for the one line.

@@ -160,6 +160,19 @@ void RecordReaderTest::recordings_data() {
             springText.contains("T03:00:00.000+02:00"));
     QTest::newRow("Berlin, summer time begins") << springText << spring << qint64(12) << qint64(0);
 
+    // 2026-12-31 23:59:59.800 UTC, at +01:00 already in the new year, at -05:00 still in the old.
+    const std::int64_t newYearMs = 1798761599800;
+    TRows midnight;
+    QByteArray midnightText = CsvHeader();
+    for (const int offset : {3600, -5 * 3600}) {
+        for (std::int64_t ms = newYearMs - 3600'000; ms < newYearMs + 3600'000; ms += 1800'000) {
+            midnight.push_back(Row(ms, 1, 2));
+            midnightText += Line(midnight.back(), offset);
+        }
+    }
+    QTest::newRow("across midnight and the year")
+        << midnightText << midnight << qint64(9) << qint64(0);
+
     // Leap days and the far ends of the years the time can hold.
     const TRows calendar = {Row(951782400000, 1, 1) /* 2000-02-29 */,
                             Row(-11644473600000, 2, 2) /* 1601-01-01 */,

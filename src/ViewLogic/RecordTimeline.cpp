@@ -3,6 +3,7 @@
 #include "TimeMerge.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 std::int64_t TimeOf(const TRecordRow &row) {
@@ -20,7 +21,9 @@ void TRecordTimeline::Assign(std::vector<std::vector<TRecordRow>> files) {
         const auto first = std::min_element(
             file.begin(), file.end(),
             [](const TRecordRow &a, const TRecordRow &b) { return a.utcMs < b.utcMs; });
-        earliest.push_back(first == file.end() ? 0 : first->utcMs);
+        // An empty file last: the first run, with room for all rows, stays the start.
+        earliest.push_back(first == file.end() ? std::numeric_limits<std::int64_t>::max()
+                                               : first->utcMs);
     }
     rows = MergeInTime(std::move(files), earliest, TimeOf);
     lastAppendAtEnd = true;

@@ -18,6 +18,8 @@ std::vector<T> MergeInTime(std::vector<std::vector<T>> runs,
     const auto earlier = [&](const T &a, const T &b) {
         return timeOf(a) < timeOf(b);
     };
+    if (runs.empty())
+        return {};
     std::vector<std::size_t> order(runs.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
@@ -25,14 +27,12 @@ std::vector<T> MergeInTime(std::vector<std::vector<T>> runs,
     std::size_t total = 0;
     for (const std::vector<T> &run : runs)
         total += run.size();
-    if (runs.size() == 1) {
-        std::vector<T> merged = std::move(runs.front());
-        if (!std::is_sorted(merged.begin(), merged.end(), earlier))
-            std::stable_sort(merged.begin(), merged.end(), earlier);
-        return merged;
-    }
-    std::vector<T> merged;
+    // The first run in order is the start of the sequence: not copied where it has the room.
+    std::vector<T> merged = std::move(runs[order.front()]);
+    if (!std::is_sorted(merged.begin(), merged.end(), earlier))
+        std::stable_sort(merged.begin(), merged.end(), earlier);
     merged.reserve(total);
+    order.erase(order.begin());
     for (const std::size_t index : order) {
         std::vector<T> &run = runs[index];
         if (!std::is_sorted(run.begin(), run.end(), earlier))

@@ -6,9 +6,9 @@
 #include <limits>
 
 namespace {
-std::int64_t TimeOf(const TRecordRow &row) {
+const auto TimeOf = [](const TRecordRow &row) {
     return row.utcMs;
-}
+};
 
 // Spacings sampled for the median: enough for a steady figure, few enough to be quick.
 constexpr std::size_t SpacingSamples = 4096;

@@ -171,39 +171,47 @@ bool ParseRecordRow(const char *begin, const char *end, TRecordRow &row) {
     return ParseRecordRow(begin, end, row, day);
 }
 
-bool ParseRecordRow(const char *begin, const char *end, TRecordRow &row, TRecordDay &day) {
+namespace {
+// A row's fields from `begin` on, in the bytes up to `end` (a line's end, or a chunk's): where
+// they end (where its line end should be), or null where they are not a row's.
+const char *RowFields(const char *begin, const char *end, TRecordRow &row, TRecordDay &day) {
     if (end - begin < IsoTimeLength || !RowTime(begin, row.utcMs, day))
-        return false;
+        return nullptr;
     const char *p = begin + IsoTimeLength;
     if (!Comma(p, end))
-        return false;
+        return nullptr;
     // The elapsed seconds: not kept, but a row has them.
     const char *seconds = p;
     while (p < end && IsDigit(*p))
         ++p;
     if (p == seconds || end - p < 4 || p[0] != '.' || !IsDigit(p[1]) || !IsDigit(p[2]) ||
         !IsDigit(p[3]))
-        return false;
+        return nullptr;
     p += 4;
     if (!Comma(p, end))
-        return false;
+        return nullptr;
     if (p < end && *p == ',') { // a failed scan: no counts, no volts, its error code
         if (end - p < 5 || p[1] != ',' || p[2] != ',' || p[3] != ',')
-            return false;
+            return nullptr;
         p += 4;
         std::uint64_t code = 0;
-        if (!Number(p, end, 10, code) || code == 0 || code > 0xFFFFFFFFu || p != end)
-            return false;
+        if (!Number(p, end, 10, code) || code == 0 || code > 0xFFFFFFFFu)
+            return nullptr;
         row.counts = {};
         row.error = static_cast<std::uint32_t>(code);
-        return true;
+        return p;
     }
     for (std::size_t channel = 0; channel < row.counts.size(); ++channel) {
         if (!CountAndVolts(p, end, row.counts[channel]) || !Comma(p, end))
-            return false;
+            return nullptr;
     }
     row.error = 0;
-    return p == end;
+    return p;
+}
+} // namespace
+
+bool ParseRecordRow(const char *begin, const char *end, TRecordRow &row, TRecordDay &day) {
+    return RowFields(begin, end, row, day) == end;
 }
 
 TRecordProblem RowProblem(const char *begin, const char *end) {
@@ -288,6 +296,19 @@ TRecordParser::Result TRecordParser::Feed(const char *data, std::size_t size,
         p = lineEnd + 1;
     }
     while (p < end) {
+        if (headerSeen) { // a row and its line end in one pass, the usual case
+            TRecordRow row;
+            const char *fieldsEnd = RowFields(p, end, row, day);
+            if (fieldsEnd && fieldsEnd < end && *fieldsEnd == '\r')
+                ++fieldsEnd;
+            if (fieldsEnd && fieldsEnd < end && *fieldsEnd == '\n') {
+                rows.push_back(row);
+                ++lines;
+                p = fieldsEnd + 1;
+                continue;
+            }
+        }
+        // Anything else, a cut line or what is not a row, line by line.
         const auto *lineEnd =
             static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         if (!lineEnd) {

@@ -2,6 +2,7 @@
 // recording continued after its last row, standard output; and a scan turned into a reading.
 // Free of windows.
 
+#include "FileContents.h"
 #include "core/Acquisition.h"
 #include "core/CsvRow.h"
 #include "core/Recorder.h"
@@ -10,17 +11,6 @@
 #include <QtTest>
 
 namespace {
-QByteArray Contents(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void Write(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 TReading Good(std::uint16_t ch0) {
     TReading reading;
     reading.counts[0] = ch0;

@@ -4,6 +4,7 @@
 // afterwards is taken back to where the file was cut, never further. Free of windows; the file is
 // shortened through a handle of its own, as another program would.
 
+#include "FileContents.h"
 #include "core/CsvRow.h"
 #include "core/Recorder.h"
 
@@ -16,17 +17,6 @@
 #endif
 
 namespace {
-QByteArray Contents(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void Write(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // Reading n: a count of its own on channel 0, a second apart.
 TReading Numbered(int n) {
     TReading reading;

@@ -1,6 +1,7 @@
 #include "RecordTimeline.h"
 
 #include "TimeMerge.h"
+#include "platform/LargePages.h"
 
 #include <algorithm>
 #include <limits>
@@ -50,6 +51,17 @@ void TRecordTimeline::Append(const std::vector<TRecordRow> &newRows) {
     lastAppendAtEnd = atEnd;
     if (spacingsSampled < SpacingSamples)
         MeasureSpacing();
+}
+
+TRecordTimeline TRecordTimeline::WithAppended(const std::vector<TRecordRow> &newRows) const {
+    TRecordTimeline copy;
+    copy.rows.reserve(rows.size() + newRows.size());
+    AdviseLargePages(copy.rows.data(), copy.rows.capacity() * sizeof(TRecordRow));
+    copy.rows.insert(copy.rows.end(), rows.begin(), rows.end());
+    copy.gapMs = gapMs;
+    copy.spacingsSampled = spacingsSampled;
+    copy.Append(newRows);
+    return copy;
 }
 
 const std::vector<TRecordRow> &TRecordTimeline::Rows() const {

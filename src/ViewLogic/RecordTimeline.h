@@ -20,6 +20,8 @@ class TRecordTimeline {
   public:
     void Assign(std::vector<std::vector<TRecordRow>> files); // each file's rows, files in any order
     void Append(const std::vector<TRecordRow> &rows);        // new rows of a followed file
+    // A copy with `rows` appended as Append does: what was handed out before stays as it was.
+    TRecordTimeline WithAppended(const std::vector<TRecordRow> &rows) const;
     const std::vector<TRecordRow> &Rows() const;
     std::size_t Size() const;
     std::size_t FirstFrom(std::int64_t utcMs) const;  // first row at or after; Size() if none

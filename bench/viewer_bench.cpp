@@ -1,8 +1,10 @@
 // The viewer's reading measured: `viewer_bench make DIR` writes a week of adcview-log's daily
 // files at 200 ms (3,024,000 rows in 7 files) with the core's row writer; `viewer_bench read
-// [--threads N] FILE...` reads them into one time line and prints its time and resident memory
-// (viewer_bench.py runs both beside cat and pandas).
+// [--threads N] FILE...` reads them into one time line and its min/max pyramid (all the first
+// picture needs) and prints the times and resident memory (viewer_bench.py runs both beside cat
+// and pandas).
 
+#include "MinMaxPyramid.h"
 #include "RecordFileReading.h"
 #include "RecordTimeline.h"
 #include "core/CsvRow.h"
@@ -97,8 +99,11 @@ int Read(int threads, const QStringList &paths) {
     }
     TRecordTimeline timeline;
     timeline.Assign(std::move(rows));
+    const double timelineSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    const TMinMaxPyramid pyramid(timeline.Rows()); // what the first picture needs besides
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const auto [rssAfter, peakAfter] = ResidentKiB();
+    std::printf("timeline_seconds %.4f ", timelineSeconds);
     std::printf(
         "rows %zu seconds %.4f rss_before_kib %ld rss_after_kib %ld peak_kib %ld gap_ms %lld\n",
         timeline.Size(), seconds, rssBefore, rssAfter, peakAfter,

@@ -4,8 +4,8 @@
 Usage: viewer_bench.py --bench VIEWER_BENCH [--runs N] [--pandas-runs M]
 Makes 7 daily files at 200 ms (3,024,000 rows) with `viewer_bench make` in a temporary folder
 (removed after), warms the page cache with them, then in each round runs side by side: `cat` of
-the files to /dev/null, `viewer_bench read` (the viewer's reader into one time line) with one
-thread and with two, and in this process pandas.read_csv(path, parse_dates=["time"]) of each file
+the files to /dev/null, `viewer_bench read` (the viewer's reader into one time line and its
+min/max pyramid, what the first full picture needs) with one thread and with two, and in this process pandas.read_csv(path, parse_dates=["time"]) of each file
 (the first M rounds). cat and the reader are timed from exec to exit; pandas inside this process
 (its import and start not counted). Prints medians [min .. max] and the ratios, and the reader's
 resident memory per row (after the load, and at its peak) above the program before it read.
@@ -45,6 +45,7 @@ def reader(bench, files, threads):
         sys.exit("viewer_bench.py: the reader read %s rows, not %d" % (figures["rows"], ROWS))
     before = int(figures["rss_before_kib"])
     return {"wall": seconds, "inside": float(figures["seconds"]),
+            "timeline": float(figures["timeline_seconds"]),
             "per_row": (int(figures["rss_after_kib"]) - before) * 1024 / ROWS,
             "peak_per_row": (int(figures["peak_kib"]) - before) * 1024 / ROWS}
 
@@ -100,8 +101,9 @@ def main():
         print("%-44s %s" % ("pandas.read_csv, parse_dates (s)", spread(pandas)))
     for name, runs in (("1 thread", one), ("2 threads", two)):
         wall = of(runs, "wall")
-        print("%-44s %s  (inside %s)" % ("reader to one time line, %s (s)" % name, spread(wall),
-                                        spread(of(runs, "inside"))))
+        print("%-44s %s" % ("reader, time line and pyramid, %s (s)" % name, spread(wall)))
+        print("%-44s %s, of it the time line %s" % ("  inside the program", spread(of(runs, "inside")),
+                                                   spread(of(runs, "timeline"))))
         print("%-44s %.2f x cat (target <= 6), %.4f x pandas (target <= 0.2)" %
               ("", statistics.median(wall) / cat_median,
                statistics.median(wall) / pandas_median))

@@ -5,6 +5,9 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <QtAlgorithms>
+#include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -45,44 +48,85 @@ std::int64_t DaysFromCivil(int year, int month, int day) {
     return std::int64_t{era} * 146097 + dayOfEra - 719468;
 }
 
+// The row parser reads up to this many bytes from a row's start, whatever they are, and stops
+// at the first byte that cannot be where it is: so it checks no end, and a row at the end of the
+// bytes at hand is parsed from a copy padded with zeros.
+constexpr std::size_t ReadAhead = 128;
+
+constexpr std::uint64_t EveryByte(std::uint8_t byte) {
+    return 0x0101010101010101ULL * byte;
+}
+
+// The eight bytes at p as a word, the first in its lowest byte.
+std::uint64_t Word(const char *p) {
+    return qFromLittleEndian<quint64>(p);
+}
+
+// How many of the eight bytes at p are digits before the first that is none (0 to 8).
+int DigitRun(const char *p) {
+    const std::uint64_t text = Word(p);
+    // A byte is a digit when its high nibble is 3 and stays 3 with 6 added (a carry out of a
+    // byte that is no digit changes only bytes after it).
+    const std::uint64_t notDigit = ((text & EveryByte(0xF0)) ^ EveryByte(0x30)) |
+                                   (((text + EveryByte(0x06)) & EveryByte(0xF0)) ^ EveryByte(0x30));
+    const std::uint64_t nonZero =
+        (((notDigit & EveryByte(0x7F)) + EveryByte(0x7F)) | notDigit) & EveryByte(0x80);
+    return nonZero == 0 ? 8 : static_cast<int>(qCountTrailingZeroBits(nonZero) / 8);
+}
+
+// The number that eight digit bytes spell, the first in the lowest byte, in three
+// multiplications: pairs of digits, then fours, then all eight.
+std::uint64_t EightDigits(std::uint64_t text) {
+    std::uint64_t value = text - EveryByte('0');
+    value = value * 10 + (value >> 8);
+    value = (((value & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+             (((value >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+            32;
+    return value & 0xFFFFFFFF;
+}
+
 // An unsigned number of 1 to maxDigits digits, without leading zeros (as QString::number writes
 // it), from p on; p is left after it. False if there is none or it is longer.
-bool Number(const char *&p, const char *end, int maxDigits, std::uint64_t &value) {
-    const char *first = p;
-    value = 0;
-    while (p < end && IsDigit(*p) && p - first < maxDigits) {
-        value = value * 10 + static_cast<std::uint64_t>(DigitValue(*p));
-        ++p;
-    }
-    if (p == first || (p < end && IsDigit(*p)))
+bool Number(const char *&p, int maxDigits, std::uint64_t &value) {
+    const int digits = DigitRun(p);
+    if (digits == 0 || digits > maxDigits || (*p == '0' && digits > 1))
         return false;
-    return *first != '0' || p - first == 1;
+    if (digits < 8) { // the digits moved to the top of the word, zeros before them
+        const int shift = (8 - digits) * 8;
+        value = EightDigits((Word(p) << shift) | (EveryByte('0') >> (64 - shift)));
+        p += digits;
+        return true;
+    }
+    value = 0; // eight or more: one by one
+    const char *first = p;
+    while (IsDigit(*p) && p - first < maxDigits)
+        value = value * 10 + static_cast<std::uint64_t>(DigitValue(*p++));
+    return !IsDigit(*p);
+}
+
+// Seven decimal digits at p (eight bytes read) as a number, or -1.
+std::int64_t SevenDigits(const char *p) {
+    if (DigitRun(p) < 7)
+        return -1;
+    return static_cast<std::int64_t>(EightDigits((Word(p) << 8) | '0'));
 }
 
 // A count and its volts as the writer makes them from it: "32768,2.0480000".
-bool CountAndVolts(const char *&p, const char *end, std::uint16_t &count) {
+bool CountAndVolts(const char *&p, std::uint16_t &count) {
     std::uint64_t value = 0;
-    if (!Number(p, end, 5, value) || value > 0xFFFF)
+    if (!Number(p, 5, value) || value > 0xFFFF || p[0] != ',' || !IsDigit(p[1]) || p[2] != '.')
         return false;
     count = static_cast<std::uint16_t>(value);
-    if (p == end || *p++ != ',')
+    const std::int64_t fraction = SevenDigits(p + 3);
+    if (fraction < 0)
         return false;
-    std::uint64_t units = 0;
-    if (!Number(p, end, 1, units))
-        return false;
-    if (end - p < 8 || *p++ != '.')
-        return false;
-    std::uint64_t tenths = units;
-    for (int i = 0; i < 7; ++i, ++p) {
-        if (!IsDigit(*p))
-            return false;
-        tenths = tenths * 10 + static_cast<std::uint64_t>(DigitValue(*p));
-    }
+    const std::int64_t tenths = DigitValue(p[1]) * std::int64_t{10'000'000} + fraction;
+    p += 10;
     return tenths == TenthMicrovolts(count);
 }
 
-bool Comma(const char *&p, const char *end) {
-    return p < end && *p++ == ',';
+bool Comma(const char *&p) {
+    return *p++ == ',';
 }
 
 QString Shortened(const char *begin, const char *end) {
@@ -172,46 +216,58 @@ bool ParseRecordRow(const char *begin, const char *end, TRecordRow &row) {
 }
 
 namespace {
-// A row's fields from `begin` on, in the bytes up to `end` (a line's end, or a chunk's): where
-// they end (where its line end should be), or null where they are not a row's.
-const char *RowFields(const char *begin, const char *end, TRecordRow &row, TRecordDay &day) {
-    if (end - begin < IsoTimeLength || !RowTime(begin, row.utcMs, day))
+// A row's fields at p, ReadAhead bytes readable there: where they end (where its line end should
+// be), or null where they are not a row's.
+const char *RowFields(const char *p, TRecordRow &row, TRecordDay &day) {
+    if (!RowTime(p, row.utcMs, day))
         return nullptr;
-    const char *p = begin + IsoTimeLength;
-    if (!Comma(p, end))
+    p += IsoTimeLength;
+    if (!Comma(p))
         return nullptr;
     // The elapsed seconds: not kept, but a row has them.
     const char *seconds = p;
-    while (p < end && IsDigit(*p))
-        ++p;
-    if (p == seconds || end - p < 4 || p[0] != '.' || !IsDigit(p[1]) || !IsDigit(p[2]) ||
-        !IsDigit(p[3]))
+    int run = 0;
+    while ((run = DigitRun(p)) == 8 && p - seconds < 16)
+        p += 8;
+    p += run;
+    if (p == seconds || p[0] != '.' || !IsDigit(p[1]) || !IsDigit(p[2]) || !IsDigit(p[3]) ||
+        p[4] != ',')
         return nullptr;
-    p += 4;
-    if (!Comma(p, end))
-        return nullptr;
-    if (p < end && *p == ',') { // a failed scan: no counts, no volts, its error code
-        if (end - p < 5 || p[1] != ',' || p[2] != ',' || p[3] != ',')
+    p += 5;
+    if (*p == ',') { // a failed scan: no counts, no volts, its error code
+        if (p[1] != ',' || p[2] != ',' || p[3] != ',')
             return nullptr;
         p += 4;
         std::uint64_t code = 0;
-        if (!Number(p, end, 10, code) || code == 0 || code > 0xFFFFFFFFu)
+        if (!Number(p, 10, code) || code == 0 || code > 0xFFFFFFFFu)
             return nullptr;
         row.counts = {};
         row.error = static_cast<std::uint32_t>(code);
         return p;
     }
     for (std::size_t channel = 0; channel < row.counts.size(); ++channel) {
-        if (!CountAndVolts(p, end, row.counts[channel]) || !Comma(p, end))
+        if (!CountAndVolts(p, row.counts[channel]) || !Comma(p))
             return nullptr;
     }
     row.error = 0;
     return p;
 }
+
+// A row's fields in [begin, end), fewer than ReadAhead bytes readable there: from a copy padded
+// with zeros; where they end in [begin, end], or null.
+const char *RowFieldsCopied(const char *begin, const char *end, TRecordRow &row, TRecordDay &day) {
+    char padded[TRecordParser::LongestLine + ReadAhead] = {};
+    const std::size_t size =
+        std::min(static_cast<std::size_t>(end - begin), TRecordParser::LongestLine);
+    std::memcpy(padded, begin, size);
+    const char *fieldsEnd = RowFields(padded, row, day);
+    return fieldsEnd && fieldsEnd <= padded + size ? begin + (fieldsEnd - padded) : nullptr;
+}
 } // namespace
 
 bool ParseRecordRow(const char *begin, const char *end, TRecordRow &row, TRecordDay &day) {
-    return RowFields(begin, end, row, day) == end;
+    return end - begin <= static_cast<std::ptrdiff_t>(TRecordParser::LongestLine) &&
+           RowFieldsCopied(begin, end, row, day) == end;
 }
 
 TRecordProblem RowProblem(const char *begin, const char *end) {
@@ -255,7 +311,7 @@ TRecordProblem RowProblem(const char *begin, const char *end) {
         }
         const char *p = fields[6].constData();
         std::uint64_t code = 0;
-        if (!Number(p, p + fields[6].size(), 10, code) || code == 0 || code > 0xFFFFFFFFu ||
+        if (!Number(p, 10, code) || code == 0 || code > 0xFFFFFFFFu ||
             p != fields[6].constData() + fields[6].size())
             return inColumn(6, QStringLiteral("an error code of 1 to 4294967295, or nothing"));
     }
@@ -264,8 +320,7 @@ TRecordProblem RowProblem(const char *begin, const char *end) {
         const QByteArray &countText = fields[column];
         const char *p = countText.constData();
         std::uint64_t count = 0;
-        if (!Number(p, p + countText.size(), 5, count) || count > 0xFFFF ||
-            p != countText.constData() + countText.size())
+        if (!Number(p, 5, count) || count > 0xFFFF || p != countText.constData() + countText.size())
             return inColumn(column, QStringLiteral("a count of 0 to 65535"));
         const QString volts =
             FixedVolts(TenthMicrovolts(static_cast<std::uint16_t>(count)), 7, QLatin1Char('.'));
@@ -298,7 +353,9 @@ TRecordParser::Result TRecordParser::Feed(const char *data, std::size_t size,
     while (p < end) {
         if (headerSeen) { // a row and its line end in one pass, the usual case
             TRecordRow row;
-            const char *fieldsEnd = RowFields(p, end, row, day);
+            const char *fieldsEnd = end - p >= static_cast<std::ptrdiff_t>(ReadAhead)
+                                        ? RowFields(p, row, day)
+                                        : RowFieldsCopied(p, end, row, day);
             if (fieldsEnd && fieldsEnd < end && *fieldsEnd == '\r')
                 ++fieldsEnd;
             if (fieldsEnd && fieldsEnd < end && *fieldsEnd == '\n') {

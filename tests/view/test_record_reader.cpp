@@ -123,6 +123,19 @@ void RecordReaderTest::recordings_data() {
     QTest::newRow("failed scans") << CsvHeader() + Lines(failed, 3600) << failed << qint64(5)
                                   << qint64(0);
 
+    // Elapsed seconds of every length up to years, the counts of every length.
+    QByteArray elapsed = CsvHeader();
+    TRows lengths;
+    std::int64_t elapsedNs = 0;
+    std::uint16_t count = 0;
+    for (int i = 0; i < 15; ++i, elapsedNs = elapsedNs * 10 + 7'000'000) {
+        lengths.push_back(Row(DecemberMs + 200 * i, count, std::uint16_t(65535 - count)));
+        elapsed += Line(lengths.back(), 3600, elapsedNs);
+        count = std::uint16_t(count * 10 + 6);
+    }
+    QVERIFY(elapsed.contains(",777777777.777,"));
+    QTest::newRow("lengths") << elapsed << lengths << qint64(16) << qint64(0);
+
     QByteArray crlf = CsvHeader() + Lines(good, 3600);
     crlf.replace("\n", "\r\n");
     QTest::newRow("CRLF line ends") << crlf << good << qint64(4) << qint64(0);
@@ -249,6 +262,11 @@ void RecordReaderTest::notRecordings_data() {
     QTest::newRow("a count too large")
         << header + count << qint64(2) << "column 3 (ch0_counts) to hold a count of 0 to 65535"
         << "70000" << 0;
+    QByteArray leadingZero = good;
+    leadingZero.replace(",100,", ",0100,");
+    QTest::newRow("a count with a leading zero")
+        << header + leadingZero << qint64(2) << "column 5 (ch1_counts)"
+        << "0100" << 0;
     QByteArray volts = good;
     volts.replace(",0.0062500,", ",0.0062600,");
     QTest::newRow("volts that are not the count's")

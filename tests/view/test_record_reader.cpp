@@ -237,74 +237,41 @@ void RecordReaderTest::notRecordings_data() {
     QTest::newRow("a column more") << header + good.chopped(1) + ",1\n"
                                    << qint64(2) << "a row of 7 columns"
                                    << "" << 0;
-    QByteArray noMs = good;
-    noMs.replace(".345+01:00", "+01:00");
-    QTest::newRow("a time without milliseconds")
-        << header + good + noMs << qint64(3)
-        << "column 1 (time) to hold a time such as 2026-12-16T09:01:02.345+01:00"
-        << "2026-12-16T09:01:02+01:00" << 1;
-    QByteArray zulu = good;
-    zulu.replace("+01:00", "Z");
-    QTest::newRow("a time in Z") << header + zulu << qint64(2) << "column 1 (time)"
-                                 << "" << 0;
-    QByteArray badDay = good;
-    badDay.replace("2026-12-16", "2026-02-30");
-    QTest::newRow("February 30th") << header + badDay << qint64(2) << "column 1 (time)"
-                                   << "" << 0;
-    QByteArray elapsed = good;
-    elapsed.replace(",12.345,", ",12.34,");
-    QTest::newRow("elapsed with two decimals")
-        << header + elapsed << qint64(2)
-        << "column 2 (elapsed_s) to hold seconds with three decimals such as 12.345"
-        << "12.34" << 0;
-    QByteArray count = good;
-    count.replace(",32768,", ",70000,");
-    QTest::newRow("a count too large")
-        << header + count << qint64(2) << "column 3 (ch0_counts) to hold a count of 0 to 65535"
-        << "70000" << 0;
-    QByteArray leadingZero = good;
-    leadingZero.replace(",100,", ",0100,");
-    QTest::newRow("a count with a leading zero")
-        << header + leadingZero << qint64(2) << "column 5 (ch1_counts)"
-        << "0100" << 0;
-    QByteArray volts = good;
-    volts.replace(",0.0062500,", ",0.0062600,");
-    QTest::newRow("volts that are not the count's")
-        << header + good + volts << qint64(3)
-        << "column 6 (ch1_volts) to hold the volts of count 100 (0.0062500)"
-        << "0.0062600" << 1;
-    QByteArray swapped = good;
-    swapped.replace(",32768,2.0480000,100,0.0062500,", ",2.0480000,32768,0.0062500,100,");
-    QTest::newRow("counts and volts swapped")
-        << header + swapped << qint64(2) << "column 3 (ch0_counts)"
-        << "2.0480000" << 0;
-    QByteArray volts6 = good;
-    volts6.replace(",2.0480000,", ",2.048000,");
-    QTest::newRow("volts with six decimals")
-        << header + volts6 << qint64(2) << "column 4 (ch0_volts)"
-        << "2.048000" << 0;
+    // A good row, then one changed: the changed one is named, the good one read before.
     const QByteArray failed = Line(Row(DecemberMs, 0, 0, 7), 3600);
-    QByteArray failedWithCount = failed;
-    failedWithCount.replace(",,,,,7", ",5,,,,7");
-    QTest::newRow("a failed scan with a count")
-        << header + failedWithCount << qint64(2)
-        << "column 3 (ch0_counts) to hold nothing, as the scan failed (column 7)"
-        << "5" << 0;
-    QByteArray errorZero = failed;
-    errorZero.replace(",,,,,7", ",,,,,0");
-    QTest::newRow("error code 0") << header + errorZero << qint64(2)
-                                  << "an error code of 1 to 4294967295"
-                                  << "0" << 0;
-    QByteArray errorLarge = failed;
-    errorLarge.replace(",,,,,7", ",,,,,4294967296");
-    QTest::newRow("error code beyond 32 bits")
-        << header + errorLarge << qint64(2) << "column 7 (error)"
-        << "4294967296" << 0;
-    QByteArray goodWithError = good;
-    goodWithError.replace("0.0062500,\n", "0.0062500,7\n");
-    QTest::newRow("counts and an error code")
-        << header + goodWithError << qint64(2) << "column 3 (ch0_counts)"
-        << "32768" << 0;
+    const auto changed = [&](const char *name, const QByteArray &row, const char *from,
+                             const char *to, const char *expected, const char *found) {
+        QByteArray text = row;
+        QVERIFY2(text.contains(from), name);
+        QTest::newRow(name) << header + good + text.replace(from, to) << qint64(3) << expected
+                            << found << 1;
+    };
+    changed("a time without milliseconds", good, ".345+01:00", "+01:00",
+            "column 1 (time) to hold a time such as 2026-12-16T09:01:02.345+01:00",
+            "2026-12-16T09:01:02+01:00");
+    changed("a time in Z", good, "+01:00", "Z", "column 1 (time)", "2026-12-16T09:01:02.345Z");
+    changed("February 30th", good, "2026-12-16", "2026-02-30", "column 1 (time)", "");
+    changed("elapsed with two decimals", good, ",12.345,", ",12.34,",
+            "column 2 (elapsed_s) to hold seconds with three decimals such as 12.345", "12.34");
+    changed("a count too large", good, ",32768,", ",70000,",
+            "column 3 (ch0_counts) to hold a count of 0 to 65535", "70000");
+    changed("a count with a leading zero", good, ",100,", ",0100,", "column 5 (ch1_counts)",
+            "0100");
+    changed("volts that are not the count's", good, ",0.0062500,", ",0.0062600,",
+            "column 6 (ch1_volts) to hold the volts of count 100 (0.0062500)", "0.0062600");
+    changed("counts and volts swapped", good, ",32768,2.0480000,100,0.0062500,",
+            ",2.0480000,32768,0.0062500,100,", "column 3 (ch0_counts)", "2.0480000");
+    changed("volts with six decimals", good, ",2.0480000,", ",2.048000,", "column 4 (ch0_volts)",
+            "2.048000");
+    changed("volts with eight decimals", good, ",2.0480000,", ",2.04800000,",
+            "column 4 (ch0_volts)", "2.04800000");
+    changed("a failed scan with a count", failed, ",,,,,7", ",5,,,,7",
+            "column 3 (ch0_counts) to hold nothing, as the scan failed (column 7)", "5");
+    changed("error code 0", failed, ",,,,,7", ",,,,,0", "an error code of 1 to 4294967295", "0");
+    changed("error code beyond 32 bits", failed, ",,,,,7", ",,,,,4294967296", "column 7 (error)",
+            "4294967296");
+    changed("counts and an error code", good, "0.0062500,\n", "0.0062500,7\n",
+            "column 3 (ch0_counts)", "32768");
     QTest::newRow("a bad line after a cut one: no rows pending")
         << header + good + "garbage\n"
         << qint64(3) << "a row of 7 columns"

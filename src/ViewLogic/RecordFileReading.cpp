@@ -3,7 +3,6 @@
 #include "platform/LargePages.h"
 
 #include <QFile>
-#include <QThread>
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -152,7 +151,9 @@ TReadResult ReadFiles(std::vector<TRecordFileState> &files, int threads, TReadin
     return TReadResult::Read;
 }
 
-int ReadingThreads(std::size_t fileCount) {
-    const auto cores = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()));
-    return static_cast<int>(std::max<std::size_t>(1, std::min(fileCount, cores)));
+int ReadingThreads(std::size_t) {
+    // Two at once did not pay on the project's two-core machine (scripts/bench --viewer measures
+    // both, see docs/performance.md): the second stretch's rows are copied into the first, and
+    // the cores are seldom free. Kept for the bench, and for a machine where it does pay.
+    return 1;
 }

@@ -39,5 +39,5 @@ TReadResult ReadOn(TRecordFileState &state, std::vector<TRecordRow> &rows,
 TReadResult ReadFiles(std::vector<TRecordFileState> &files, int threads, TReadingProgress &progress,
                       std::vector<std::vector<TRecordRow>> &runs, std::size_t *failed);
 
-// How many files to read at once.
+// How many stretches of files to read at once.
 int ReadingThreads(std::size_t fileCount);

@@ -2,6 +2,7 @@
 // file that is not a recording in the middle of a set, and following files as they grow by whole
 // lines, by half lines, and after another program emptied one.
 
+#include "RecordFileReading.h"
 #include "RecordingLoader.h"
 #include "core/CsvRow.h"
 
@@ -107,6 +108,7 @@ class RecordingLoaderTest : public QObject {
     void cancelKeepsNothing();
     void aFileThatIsNotARecordingLoadsNothing();
     void followsFilesAsTheyGrow();
+    void readingInStretchesGivesTheSameLine();
 
   private:
     QTemporaryDir dir;
@@ -267,6 +269,41 @@ void RecordingLoaderTest::followsFilesAsTheyGrow() {
     QTest::qWait(3 * TRecordingLoader::FollowIntervalMs);
     QCOMPARE(heard.grew, 4);
     QCOMPARE(heard.Ends(), 1);
+}
+
+void RecordingLoaderTest::readingInStretchesGivesTheSameLine() {
+    // Files of unequal sizes, given out of order, one overlapping another and one empty of rows:
+    // read in 1 to 5 stretches at once, always the same time line.
+    const std::vector<QByteArray> texts = {CsvHeader() + Lines(DecemberMs + 100'000, 50, 100),
+                                           CsvHeader() + Lines(DecemberMs, 400, 0), CsvHeader(),
+                                           CsvHeader() + Lines(DecemberMs + 40'100, 20, 200),
+                                           CsvHeader() + Lines(DecemberMs + 200'000, 3, 300)};
+    QStringList paths;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        paths << dir.filePath(QStringLiteral("stretch%1.csv").arg(i));
+        QVERIFY(Write(paths.back(), texts[i], QIODevice::WriteOnly));
+    }
+    std::vector<TRecordRow> expected;
+    for (int threads = 1; threads <= 5; ++threads) {
+        std::vector<TRecordFileState> files(texts.size());
+        for (std::size_t i = 0; i < files.size(); ++i)
+            files[i].path = paths[qsizetype(i)];
+        TReadingProgress progress;
+        std::vector<std::vector<TRecordRow>> runs;
+        std::size_t failed = 0;
+        QCOMPARE(ReadFiles(files, threads, progress, runs, &failed), TReadResult::Read);
+        QCOMPARE(progress.files.load(), 5);
+        TRecordTimeline timeline;
+        timeline.Assign(std::move(runs));
+        QCOMPARE(timeline.Size(), std::size_t(473));
+        QVERIFY(InOrder(timeline));
+        if (threads == 1) {
+            expected = timeline.Rows();
+            continue;
+        }
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            QVERIFY(timeline.Rows()[i].counts == expected[i].counts);
+    }
 }
 
 QTEST_GUILESS_MAIN(RecordingLoaderTest)

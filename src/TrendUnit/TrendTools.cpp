@@ -1,6 +1,7 @@
 #include "TrendTools.h"
 
 #include "forms/ContextMenu.h"
+#include "forms/MenuActions.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -9,71 +10,46 @@
 #include <QToolBar>
 #include <QWidget>
 
-namespace {
-// An action's text without its mnemonic and ellipsis: what a tooltip or screen reader says.
-QString PlainText(const QString &text) {
-    return QString(text).remove(QLatin1Char('&')).remove(QChar(0x2026));
-}
-
-QAction *MakeAction(QWidget *window, const QString &text, const QString &shortText,
-                    const QList<QKeySequence> &shortcuts, bool checkable) {
-    auto *action = new QAction(text, window);
-    action->setIconText(shortText);
-    action->setShortcuts(shortcuts);
-    action->setCheckable(checkable);
-    QString tip = PlainText(text);
-    if (!shortcuts.isEmpty())
-        tip += QStringLiteral(" (") + shortcuts.first().toString(QKeySequence::NativeText) +
-               QLatin1Char(')');
-    action->setToolTip(tip);
-    return action;
-}
-
-QAction *Separator(QWidget *window) {
-    auto *separator = new QAction(window);
-    separator->setSeparator(true);
-    return separator;
-}
-} // namespace
-
 TTrendActions MakeTrendActions(QWidget *window, QWidget *plot) {
     using Keys = QList<QKeySequence>;
     TTrendActions actions;
     actions.FullRange =
-        MakeAction(window, QStringLiteral("&Full Range"), QStringLiteral("Full range"),
-                   Keys{QKeySequence(Qt::CTRL | Qt::Key_R)}, true);
+        MakeMenuAction(window, QStringLiteral("&Full Range"), QStringLiteral("Full range"),
+                       Keys{QKeySequence(Qt::CTRL | Qt::Key_R)}, true);
     actions.FitToSignal =
-        MakeAction(window, QStringLiteral("Fit to &Signal"), QStringLiteral("Fit to signal"),
-                   Keys{QKeySequence(Qt::CTRL | Qt::Key_F)}, true);
+        MakeMenuAction(window, QStringLiteral("Fit to &Signal"), QStringLiteral("Fit to signal"),
+                       Keys{QKeySequence(Qt::CTRL | Qt::Key_F)}, true);
     auto *scales = new QActionGroup(window);
     scales->addAction(actions.FullRange);
     scales->addAction(actions.FitToSignal);
     actions.FullRange->setChecked(true);
 
-    actions.Spans = {MakeAction(window, QStringLiteral("Last &10 Seconds"), QStringLiteral("10 s"),
-                                Keys{QKeySequence(Qt::CTRL | Qt::Key_1)}, true),
-                     MakeAction(window, QStringLiteral("Last &Minute"), QStringLiteral("1 min"),
-                                Keys{QKeySequence(Qt::CTRL | Qt::Key_2)}, true),
-                     MakeAction(window, QStringLiteral("Last 10 M&inutes"),
-                                QStringLiteral("10 min"), Keys{QKeySequence(Qt::CTRL | Qt::Key_3)},
-                                true)};
+    actions.Spans = {
+        MakeMenuAction(window, QStringLiteral("Last &10 Seconds"), QStringLiteral("10 s"),
+                       Keys{QKeySequence(Qt::CTRL | Qt::Key_1)}, true),
+        MakeMenuAction(window, QStringLiteral("Last &Minute"), QStringLiteral("1 min"),
+                       Keys{QKeySequence(Qt::CTRL | Qt::Key_2)}, true),
+        MakeMenuAction(window, QStringLiteral("Last 10 M&inutes"), QStringLiteral("10 min"),
+                       Keys{QKeySequence(Qt::CTRL | Qt::Key_3)}, true)};
     auto *spans = new QActionGroup(window);
     for (QAction *span : actions.Spans)
         spans->addAction(span);
     actions.Spans[1]->setChecked(true);
 
     actions.Pause =
-        MakeAction(window, QStringLiteral("&Pause"), QStringLiteral("Pause"),
-                   Keys{QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::Key_Pause)}, true);
+        MakeMenuAction(window, QStringLiteral("&Pause"), QStringLiteral("Pause"),
+                       Keys{QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::Key_Pause)}, true);
     actions.SavePicture =
-        MakeAction(window, QStringLiteral("Save Pi&cture\u2026"), QStringLiteral("Save\u2026"),
-                   Keys{QKeySequence(Qt::CTRL | Qt::Key_S)}, false);
-    actions.ShowTools = MakeAction(window, QStringLiteral("Show &Tools"), QStringLiteral("Tools"),
-                                   Keys{QKeySequence(Qt::CTRL | Qt::Key_T)}, true);
+        MakeMenuAction(window, QStringLiteral("Save Pi&cture\u2026"), QStringLiteral("Save\u2026"),
+                       Keys{QKeySequence(Qt::CTRL | Qt::Key_S)}, false);
+    actions.ShowTools =
+        MakeMenuAction(window, QStringLiteral("Show &Tools"), QStringLiteral("Tools"),
+                       Keys{QKeySequence(Qt::CTRL | Qt::Key_T)}, true);
 
-    plot->addActions({actions.FullRange, actions.FitToSignal, Separator(window)});
-    plot->addActions({actions.Spans[0], actions.Spans[1], actions.Spans[2], Separator(window)});
-    plot->addActions({actions.Pause, actions.SavePicture, Separator(window), actions.ShowTools});
+    plot->addActions({actions.FullRange, actions.FitToSignal, MenuSeparator(window)});
+    plot->addActions({actions.Spans[0], actions.Spans[1], actions.Spans[2], MenuSeparator(window)});
+    plot->addActions(
+        {actions.Pause, actions.SavePicture, MenuSeparator(window), actions.ShowTools});
     // One menu for every opening: a menu made anew each time is lost to a screen reader after
     // the first.
     actions.PlotMenu = new QMenu(plot);
@@ -107,7 +83,7 @@ QToolBar *MakeTrendToolRow(const TTrendActions &actions, QWidget *parent) {
         row->addAction(action);
         // The button shows the short text; a screen reader says the whole.
         if (QWidget *button = row->widgetForAction(action))
-            button->setAccessibleName(PlainText(action->text()));
+            button->setAccessibleName(PlainActionText(action->text()));
     }
     row->hide();
     return row;

@@ -217,14 +217,7 @@ class ListenFailures(unittest.TestCase):
         process = start(["--interval", "50ms", "--metrics", "[::1]:%d" % port,
                          "-o", os.path.join(folder.name, "b.csv")])
         try:
-            deadline = time.monotonic() + 20
-            while True:
-                try:
-                    status, _, _ = request(port, host="::1")
-                    break
-                except OSError:
-                    self.assertLess(time.monotonic(), deadline)
-                    time.sleep(0.05)
+            status, _, _ = wait_for_endpoint(port, process, host="::1")
             self.assertEqual(status, 200)
             with self.assertRaises(OSError):  # not on the IPv4 loopback
                 request(port, host="127.0.0.1", timeout=1)

@@ -22,8 +22,8 @@ import urllib.request
 
 import logger_support as support
 from logger_support import check_scans, read_rows, wait_for_rows
-from metrics_support import (exact_volts, expected_after, free_port, receive_all, request,
-                             samples, wait_for_endpoint)
+from metrics_support import (exact_volts, expected_after, free_port, listening_port,
+                             receive_all, request, samples, wait_for_endpoint)
 
 WINE = ["wine"]
 REQUEST_DEADLINE_S = 5.0  # the logger's bound on a request's time
@@ -227,11 +227,7 @@ class ListeningUnderWine(unittest.TestCase):
         self.assertEqual(out, "")
 
     def test_an_address_that_cannot_be_listened_on_is_one_line_and_71(self):
-        linux_listener = socket.socket()
-        self.addCleanup(linux_listener.close)
-        linux_listener.bind(("127.0.0.1", 0))
-        linux_listener.listen()
-        linux_port = linux_listener.getsockname()[1]
+        linux_port = listening_port(self)
         windows_port = free_port()
         windows_listener = self.start_logger(str(windows_port), "first.csv")
         wait_for_endpoint(windows_port, windows_listener, timeout=90)

@@ -7,8 +7,8 @@
 #include <string_view>
 
 namespace {
-// A family's help and type lines, joined when compiled: the page is made again for every tick,
-// and only its numbers change.
+// A family's help and type lines, joined when compiled: the page is made anew for each tick's
+// numbers, and only the numbers change.
 #define ADCVIEW_FAMILY(name, type, help) "# HELP " name " " help "\n# TYPE " name " " type "\n"
 
 static_assert(ChannelCount == 2, "one label text per channel");

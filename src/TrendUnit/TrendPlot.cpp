@@ -1,9 +1,9 @@
 #include "TrendPlot.h"
 
 #include "MainUnit/DecimalSeparator.h"
-#include "TrendColours.h"
 #include "TrendReadout.h"
 #include "core/Volts.h"
+#include "plot/PlotColours.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -15,11 +15,8 @@
 #include <cmath>
 
 namespace {
-const QColor CursorColour(40, 40, 40);
-constexpr int TextGap = 4;
-constexpr int TickLength = 4;
-constexpr int MarkSpacing = 70;     // pixels between time labels at the least
-constexpr int VoltMarkSpacing = 24; // and between voltage labels
+constexpr int TextGap = PlotTextGap;
+constexpr int MarkSpacing = 70; // pixels between time labels at the least
 // A line's antialiasing reaches this far beside it: a strip drawn again reaches this far more.
 constexpr int LineReach = 2;
 } // namespace
@@ -40,7 +37,7 @@ std::int64_t TTrendPlot::ShownUntil() const {
 }
 
 void TTrendPlot::ShowUntil(std::int64_t nowNs) {
-    if (LaidOut && BackgroundSeparator != CurrentDecimalSeparator())
+    if (LaidOut && Frame.Separator() != CurrentDecimalSeparator())
         LaidOut = false;
     if (Held) { // still, but for a new separator
         if (!LaidOut)
@@ -52,7 +49,7 @@ void TTrendPlot::ShowUntil(std::int64_t nowNs) {
         update(); // the next paint lays the plot out again at NowNs
         return;
     }
-    const QRect inside = DataArea;
+    const QRect inside = Frame.DataArea();
     const auto column =
         static_cast<std::int64_t>(std::ceil(static_cast<double>(nowNs - Epoch) / NsPerPixel));
     const std::int64_t moved = column - RightColumn;
@@ -134,30 +131,10 @@ void TTrendPlot::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         MeasuredTextSizes.reset();
-        ReadoutSourceWidth = -1; // measured in the old font
-        ReadoutTail.clear();
+        ReadoutFit.Forget(); // measured in the old font
         LaidOut = false;
         update();
     }
-}
-
-QRect TTrendPlot::FramedArea() const {
-    const QFontMetrics metrics(font());
-    const int top = metrics.height() + 2 * TextGap;
-    const int bottom = metrics.height() + 2 * TextGap;
-    int labels = metrics.horizontalAdvance(QStringLiteral("4.25"));
-    if (Range.step != 0) { // a fitted range's labels may have more decimals
-        for (const TVoltMark &mark : RangeVoltMarks(Range, height() - top - bottom,
-                                                    VoltLabelSpacing(), CurrentDecimalSeparator()))
-            labels = std::max(labels, metrics.horizontalAdvance(mark.text));
-    }
-    const int left = labels + 2 * TextGap;
-    const int right = metrics.horizontalAdvance(QStringLiteral("now")) / 2 + TextGap;
-    return QRect(rect()).adjusted(left, top, -right, -bottom);
-}
-
-int TTrendPlot::VoltLabelSpacing() const {
-    return std::max(VoltMarkSpacing, QFontMetrics(font()).height() + 2);
 }
 
 int TTrendPlot::TimeMarkSpacing() const {
@@ -167,20 +144,9 @@ int TTrendPlot::TimeMarkSpacing() const {
 }
 
 void TTrendPlot::LayOut() {
-    PlotArea = FramedArea();
-    DataArea = PlotArea.adjusted(1, 1, -1, -1);
-    const QRect inside = DataArea;
-    NsPerPixel = static_cast<double>(SpanNs(Span)) / std::max(1, inside.width());
-    // The range's bottom on the middle of the inside's bottom row of device pixels, its top on the
-    // middle of its top row: a one-pixel line at either end of the range (a saturated input, a
-    // grounded one) is drawn whole on that row, not clipped away with the frame. The rows are
-    // those a fill of the inside covers, also where the ratio is not whole and the inside's edges
-    // fall within a row.
-    const qreal ratio = devicePixelRatioF();
-    const double topRow = std::round(inside.top() * ratio);
-    const double bottomRow = std::round((inside.bottom() + 1) * ratio) - 1;
-    ZeroVoltY = (bottomRow + 0.5) / ratio;
-    YPerTenthMicrovolt = (bottomRow - topRow) / ratio / Range.Span();
+    const int right = QFontMetrics(font()).horizontalAdvance(QStringLiteral("now")) / 2 + TextGap;
+    Frame.LayOut(size(), font(), devicePixelRatioF(), Range, CurrentDecimalSeparator(), right);
+    NsPerPixel = static_cast<double>(SpanNs(Span)) / std::max(1, Frame.DataArea().width());
     Epoch = NowNs;
     RightColumn = 0;
     NewestShownNs = History.Size() > 0 ? History[History.Size() - 1].monotonicNs : 0;
@@ -190,24 +156,19 @@ void TTrendPlot::LayOut() {
 
 // x of the right edge of the data area is the right edge's time; columns are whole pixels.
 double TTrendPlot::XOf(std::int64_t timeNs) const {
-    const QRect inside = DataArea;
+    const QRect inside = Frame.DataArea();
     const double column = static_cast<double>(timeNs - Epoch) / NsPerPixel;
     return inside.left() + inside.width() - (static_cast<double>(RightColumn) - column);
 }
 
 std::int64_t TTrendPlot::TimeOf(double x) const {
-    const QRect inside = DataArea;
+    const QRect inside = Frame.DataArea();
     const double column = static_cast<double>(RightColumn) - (inside.left() + inside.width() - x);
     return Epoch + std::llround(column * NsPerPixel);
 }
 
-double TTrendPlot::YOf(std::uint32_t tenthMicrovolts) const {
-    return ZeroVoltY - (static_cast<double>(tenthMicrovolts) - static_cast<double>(Range.bottom)) *
-                           YPerTenthMicrovolt;
-}
-
 std::vector<int> TTrendPlot::TimeGridXs() const {
-    const QRect area = PlotArea;
+    const QRect area = Frame.PlotArea();
     std::vector<int> xs;
     const int span = SpanSeconds(Span);
     for (const int seconds : SpanTimeMarkSeconds(span, area.width(), TimeMarkSpacing()))
@@ -220,85 +181,31 @@ void TTrendPlot::DrawBackground() {
     const qreal ratio = devicePixelRatioF();
     Background = QPixmap(size() * ratio);
     Background.setDevicePixelRatio(ratio);
-    BackgroundSeparator = CurrentDecimalSeparator();
     QPainter painter(&Background);
     DrawFrameAndLabels(painter);
 }
 
-void TTrendPlot::DrawFrameAndLabels(QPainter &painter) {
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.setFont(font());
-    const QFontMetrics metrics(font());
-    const QRect area = PlotArea;
-    // The frame, then the inside: whole pixels at any device pixel ratio, where a pen's line would
-    // straddle two device rows at ratio 2 and leave one of the frame's own rows white.
-    painter.fillRect(area, TrendAxisColour);
-    painter.fillRect(DataArea, Qt::white);
-
-    // Voltage grid lines, labelled at the left: each a pixel high in whole device rows, ending on
-    // the device row that a reading of its voltage draws on most, so that it lies on its line. A
-    // label that would run into the unit above them is left out (a fitted range may have a mark
-    // at the very top).
-    const qreal ratio = devicePixelRatioF();
-    const double gridRows = std::max(1.0, std::round(ratio));
-    const QRect unit(0, TextGap, metrics.horizontalAdvance(QStringLiteral("Volts")),
-                     metrics.height());
-    for (const TVoltMark &mark :
-         RangeVoltMarks(Range, area.height(), VoltLabelSpacing(), BackgroundSeparator)) {
-        const double y = YOf(mark.tenthMicrovolts);
-        const double firstRow = std::floor(y * ratio) - gridRows + 1;
-        painter.fillRect(
-            QRectF(DataArea.left(), firstRow / ratio, DataArea.width(), gridRows / ratio),
-            TrendGridColour);
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QRect label(0, static_cast<int>(y) - metrics.height() / 2, area.left() - TextGap,
-                          metrics.height());
-        const int width = metrics.horizontalAdvance(mark.text);
-        if (unit.intersects(label.adjusted(label.width() - width, 0, 0, 0)))
-            continue;
-        painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, mark.text);
-    }
-    // Time marks under the plot, labelled: seconds back from the right edge, which is now. Ticks
-    // outside the frame rather than lines across the plot, which scrolls under them: lines that
-    // stay put would need strips of the plot drawn again around each of them on every move.
+// Time marks under the plot, labelled: seconds back from the right edge, which is now. Ticks
+// outside the frame rather than lines across the plot, which scrolls under them: lines that stay
+// put would need strips of the plot drawn again around each of them on every move.
+std::vector<TTimeMark> TTrendPlot::TimeMarks() const {
     const std::vector<int> seconds =
-        SpanTimeMarkSeconds(SpanSeconds(Span), area.width(), TimeMarkSpacing());
+        SpanTimeMarkSeconds(SpanSeconds(Span), Frame.PlotArea().width(), TimeMarkSpacing());
     const std::vector<int> xs = TimeGridXs();
-    for (std::size_t index = 0; index < xs.size(); ++index) {
-        const int x = xs[index];
-        painter.setPen(TrendAxisColour);
-        painter.drawLine(x, area.bottom() + 1, x, area.bottom() + TickLength);
-        const QString text = SpanTimeMarkText(seconds[index], SpanSeconds(Span));
-        const int width = metrics.horizontalAdvance(text);
-        const int left = std::max(0, std::min(x - width / 2, this->width() - width));
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(QRect(left, area.bottom() + TickLength, width, metrics.height()),
-                         Qt::AlignCenter, text);
-    }
+    std::vector<TTimeMark> marks;
+    for (std::size_t index = 0; index < xs.size(); ++index)
+        marks.push_back({xs[index], SpanTimeMarkText(seconds[index], SpanSeconds(Span))});
+    return marks;
+}
 
-    // The unit above the voltage labels, the legend above the plot's right end.
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(0, TextGap, area.left() + 40, metrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Volts"));
-    int x = area.right();
-    for (int channel = ChannelCount - 1; channel >= 0; --channel) {
-        const QString text = QStringLiteral("Ch %1").arg(channel);
-        x -= metrics.horizontalAdvance(text);
-        const int y = TextGap + metrics.height() / 2;
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(QRect(x, TextGap, metrics.horizontalAdvance(text), metrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, text);
-        x -= TextGap + 18;
-        painter.fillRect(QRect(x, y - 1, 18, 3),
-                         TrendChannelColours[static_cast<std::size_t>(channel)]);
-        x -= 3 * TextGap;
-    }
+void TTrendPlot::DrawFrameAndLabels(QPainter &painter) {
+    Frame.Draw(painter, palette(), TimeMarks());
 }
 
 // The samples whose lines reach into `dirty`, each run as one polyline, clipped to it: the same
 // pixels whether the whole plot is drawn or only this strip.
 void TTrendPlot::DrawData(QPainter &painter, const QRect &dirty) {
-    const QRect strip = dirty & DataArea;
+    const QRect strip = dirty & Frame.DataArea();
     if (strip.isEmpty() || History.Size() == 0)
         return;
     std::size_t first = History.FirstFrom(TimeOf(strip.left() - LineReach));
@@ -315,7 +222,7 @@ void TTrendPlot::DrawData(QPainter &painter, const QRect &dirty) {
     painter.save();
     painter.setClipRect(strip);
     for (std::size_t channel = 0; channel < ChannelCount; ++channel) {
-        painter.setPen(QPen(TrendChannelColours[channel], 0)); // one pixel, antialiased: fast
+        painter.setPen(QPen(PlotChannelColours[channel], 0)); // one pixel, antialiased: fast
         std::size_t runFirst = first;
         for (std::size_t index = first + 1; index <= last; ++index) {
             if (History[index].startsRun) {
@@ -334,7 +241,8 @@ void TTrendPlot::DrawSamples(QPainter &painter, std::size_t first, std::size_t l
     QPointF previous;
     for (std::size_t index = first; index <= last; ++index) {
         const TTrendSample &sample = History[index];
-        const QPointF point(XOf(sample.monotonicNs), YOf(TenthMicrovolts(sample.counts[channel])));
+        const QPointF point(XOf(sample.monotonicNs),
+                            Frame.YOf(TenthMicrovolts(sample.counts[channel])));
         if (index > first)
             Segments.append(QLineF(previous, point));
         previous = point;
@@ -421,35 +329,12 @@ void TTrendPlot::UpdateCursor() {
     UpdateReadoutText();
     if (CursorNs) {
         const int x = static_cast<int>(std::lround(XOf(*CursorNs)));
-        update(QRect(x - 1, DataArea.top(), 3, DataArea.height()));
+        update(QRect(x - 1, Frame.DataArea().top(), 3, Frame.DataArea().height()));
     }
 }
 
 const QString &TTrendPlot::ReadoutLine() const {
-    const QString text = CursorText();
-    const int width = ReadoutArea().width();
-    if (text != ReadoutSource || width != ReadoutSourceWidth) {
-        ReadoutSource = text;
-        ReadoutSourceWidth = width;
-        const QFontMetricsF metrics(font());
-        // The age ends at the first space ("12.4 s ago: ..."): only it is measured anew.
-        const qsizetype ageEnd = std::max<qsizetype>(0, text.indexOf(QLatin1Char(' ')));
-        const QString tail = text.mid(ageEnd);
-        if (tail != ReadoutTail) {
-            ReadoutTail = tail;
-            ReadoutTailWidth = metrics.horizontalAdvance(tail);
-        }
-        ReadoutFittedWidth = metrics.horizontalAdvance(text.left(ageEnd)) + ReadoutTailWidth;
-        ReadoutFitted = text;
-        if (ReadoutFittedWidth > width - 1) { // near the edge, the whole line decides
-            ReadoutFittedWidth = metrics.horizontalAdvance(text);
-            if (ReadoutFittedWidth > width) {
-                ReadoutFitted = QFontMetrics(font()).elidedText(text, Qt::ElideRight, width);
-                ReadoutFittedWidth = metrics.horizontalAdvance(ReadoutFitted);
-            }
-        }
-    }
-    return ReadoutFitted;
+    return ReadoutFit.Fit(CursorText(), ReadoutArea().width(), font());
 }
 
 // Only what changes: the text's own width where it was and where it goes, and while the cursor
@@ -457,15 +342,16 @@ const QString &TTrendPlot::ReadoutLine() const {
 // changes with every reading; the rest of the readout's area stays clear.
 void TTrendPlot::UpdateReadoutText() {
     const QRect readout = ReadoutArea();
-    const QString tailBefore = ReadoutTail;
-    const bool wholeBefore = ReadoutFitted == ReadoutSource;
+    const QString tailBefore = ReadoutFit.Tail();
+    const bool wholeBefore = ReadoutFit.Whole();
     ReadoutLine();
-    const int width = static_cast<int>(std::ceil(ReadoutFittedWidth));
+    const int width = static_cast<int>(std::ceil(ReadoutFit.FittedWidth()));
     const QRect text(readout.right() + 1 - width, readout.top(), width, readout.height());
     QRect changed = text | ReadoutTextDrawn;
-    if (wholeBefore && ReadoutFitted == ReadoutSource && ReadoutTail == tailBefore &&
+    if (wholeBefore && ReadoutFit.Whole() && ReadoutFit.Tail() == tailBefore &&
         !ReadoutTextDrawn.isEmpty() && !text.isEmpty())
-        changed.setRight(static_cast<int>(std::floor(readout.right() + 1 - ReadoutTailWidth)));
+        changed.setRight(
+            static_cast<int>(std::floor(readout.right() + 1 - ReadoutFit.TailWidth())));
     // A glyph may reach a pixel past its advance (so it does on Windows): a margin each side.
     update(changed.adjusted(-TextGap, 0, TextGap, 0));
     ReadoutTextDrawn = text;
@@ -489,7 +375,8 @@ QRect TTrendPlot::PausedArea() const {
 QRect TTrendPlot::ReadoutArea() const {
     const int left =
         Held ? PausedArea().right() + 1 + 3 * TextGap : TextSizes().unitWidth + 3 * TextGap;
-    return QRect(left, TextGap, std::max(0, PlotArea.right() + 1 - left), TextSizes().height);
+    return QRect(left, TextGap, std::max(0, Frame.PlotArea().right() + 1 - left),
+                 TextSizes().height);
 }
 
 // The cursor's line over the data and its readout in place of the legend; "Paused" while held.
@@ -505,15 +392,10 @@ void TTrendPlot::DrawCursor(QPainter &painter, const QRect &dirty) {
         return;
     painter.save();
     painter.setClipRect(dirty);
-    const int x = static_cast<int>(std::lround(XOf(*CursorNs)));
-    if (x >= DataArea.left() && x <= DataArea.right())
-        painter.fillRect(QRect(x, DataArea.top(), 1, DataArea.height()), CursorColour);
+    DrawCursorLine(painter, Frame.DataArea(), static_cast<int>(std::lround(XOf(*CursorNs))));
     const QRect readout = ReadoutArea();
-    if (dirty.intersects(readout)) {
-        painter.fillRect(readout, palette().color(QPalette::Window));
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(readout, Qt::AlignRight | Qt::AlignVCenter, ReadoutLine());
-    }
+    if (dirty.intersects(readout))
+        DrawReadout(painter, palette(), readout, ReadoutLine());
     painter.restore();
 }
 
@@ -534,7 +416,7 @@ void TTrendPlot::mouseMoveEvent(QMouseEvent *event) {
         return;
     const QPoint at = event->position().toPoint();
     std::optional<std::size_t> nearest;
-    if (DataArea.contains(at))
+    if (Frame.DataArea().contains(at))
         nearest = NearestReading(History, TimeOf(at.x()), ShownFrom(), ShownUntil());
     if (nearest) {
         CursorFollowsPointer = true;

@@ -6,10 +6,11 @@
 // readings go on, and a cursor reads the reading nearest to the pointer or moved by the keys.
 #pragma once
 
-#include "TrendAxes.h"
 #include "TrendRuns.h"
 #include "TrendScale.h"
 #include "TrendSpan.h"
+#include "plot/PlotFrame.h"
+#include "plot/PlotReadout.h"
 
 #include <QChar>
 #include <QLineF>
@@ -73,9 +74,7 @@ class TTrendPlot : public QWidget {
     void keyPressEvent(QKeyEvent *event) override;
 
   private:
-    QRect FramedArea() const;     // from the size, the font's text sizes and the voltage labels
-    int TimeMarkSpacing() const;  // pixels between time marks: room for their widest label
-    int VoltLabelSpacing() const; // and between voltage marks: room for a line of text
+    int TimeMarkSpacing() const; // pixels between time marks: room for their widest label
     void LayOut();
     void DrawBackground();
     void DrawFrameAndLabels(QPainter &painter);
@@ -87,9 +86,9 @@ class TTrendPlot : public QWidget {
     void SetCursorTime(std::optional<std::int64_t> timeNs);
     void UpdateCursor(); // the cursor's column and the readout drawn again
     std::vector<int> TimeGridXs() const;
+    std::vector<TTimeMark> TimeMarks() const;
     double XOf(std::int64_t timeNs) const;
     std::int64_t TimeOf(double x) const;
-    double YOf(std::uint32_t tenthMicrovolts) const; // the middle of a line at that voltage
     void DrawData(QPainter &painter, const QRect &dirty);
     void DrawSamples(QPainter &painter, std::size_t first, std::size_t last, std::size_t channel);
 
@@ -111,27 +110,18 @@ class TTrendPlot : public QWidget {
     };
     const TTextSizes &TextSizes() const;
     mutable std::optional<TTextSizes> MeasuredTextSizes;
-    // The readout line last made, with what it was made from: the line is laid out once a
-    // reading, not again for its repaint.
-    mutable QString ReadoutSource;
-    mutable int ReadoutSourceWidth = -1;
-    mutable QString ReadoutFitted;
-    mutable qreal ReadoutFittedWidth = 0;
-    // The line after its age (the volts of the reading), measured once for the reading: as the
-    // reading grows older only the age before it changes, and the line is right-aligned, so the
-    // volts stay where they are on the screen.
-    mutable QString ReadoutTail;
-    mutable qreal ReadoutTailWidth = 0;
+    // The readout line last made: laid out once a reading, not again for its repaint. Its tail
+    // (the volts of the reading) is measured once for the reading: as the reading grows older
+    // only the age before it changes, and the line is right-aligned, so the volts stay where
+    // they are on the screen.
+    mutable TReadoutFit ReadoutFit;
     // The layout: valid until the size or the separator changes.
     bool LaidOut = false;
     QPixmap Background;
-    QChar BackgroundSeparator;
-    // Measured once per layout: every sample's position needs them.
-    QRect PlotArea; // framed
-    QRect DataArea; // inside the frame: what scrolls
+    // Measured once per layout: every sample's position needs them. The frame's inside is what
+    // scrolls.
+    TPlotFrame Frame;
     double NsPerPixel = 1;
-    double ZeroVoltY = 0; // the range's bottom: the middle of the inside's bottom device row
-    double YPerTenthMicrovolt = 0;  // up from there
     std::int64_t Epoch = 0;         // a time at a whole pixel column, the columns' origin
     std::int64_t RightColumn = 0;   // the column at the right edge, counted from Epoch
     std::int64_t NewestShownNs = 0; // the newest sample at the last move, drawn since

@@ -1,6 +1,6 @@
 #include "TrendReadout.h"
 
-#include "core/Volts.h"
+#include "plot/PlotReadout.h"
 
 #include <algorithm>
 
@@ -23,11 +23,7 @@ QString ReadoutText(const TTrendSample &sample, std::int64_t nowNs, QChar separa
     constexpr std::int64_t TenthOfASecond = 100'000'000;
     const std::int64_t back = std::max<std::int64_t>(0, nowNs - sample.monotonicNs);
     const std::int64_t tenths = (back + TenthOfASecond / 2) / TenthOfASecond;
-    QString text = QStringLiteral("%1%2%3 s ago:").arg(tenths / 10).arg(separator).arg(tenths % 10);
-    for (std::size_t channel = 0; channel < sample.counts.size(); ++channel)
-        text += QStringLiteral("%1 Ch %2 %3 V")
-                    .arg(channel == 0 ? QString() : QStringLiteral(","))
-                    .arg(channel)
-                    .arg(FixedVolts(TenthMicrovolts(sample.counts[channel]), 4, separator));
-    return text;
+    return ReadoutLineText(
+        QStringLiteral("%1%2%3 s ago").arg(tenths / 10).arg(separator).arg(tenths % 10),
+        sample.counts, separator);
 }

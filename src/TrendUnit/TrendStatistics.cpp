@@ -25,16 +25,11 @@ TTrendStatistics StatisticsFrom(const TTrendHistory &history, std::size_t first,
     return statistics;
 }
 
+QString TrendStatisticsWhere(int spanSeconds) {
+    return QStringLiteral("in the last ") + SpanWords(spanSeconds);
+}
+
 QString StatisticsText(int channel, const TChannelStatistics &statistics, QChar separator,
                        int spanSeconds) {
-    constexpr int Decimals = 4;
-    constexpr std::uint64_t Step = 1'000; // 10^-4 V in tenths of a microvolt
-    const QString name = QStringLiteral("Ch %1: ").arg(channel);
-    if (statistics.readings == 0)
-        return name + QStringLiteral("no readings in the last ") + SpanWords(spanSeconds);
-    const std::uint64_t mean = RoundHalfUpMean(statistics.total, statistics.readings, Step);
-    return name + QStringLiteral("min ") + FixedVolts(statistics.minimum, Decimals, separator) +
-           QStringLiteral(", max ") + FixedVolts(statistics.maximum, Decimals, separator) +
-           QStringLiteral(", mean ") + FixedVolts(mean, Decimals, separator) +
-           QStringLiteral(" Volts");
+    return StatisticsLine(channel, statistics, separator, TrendStatisticsWhere(spanSeconds));
 }

@@ -1,11 +1,10 @@
 #include "TrendWindow.h"
 
 #include "MainUnit/DecimalSeparator.h"
-#include "TrendPicture.h"
 #include "TrendPlot.h"
 #include "TrendStatistics.h"
-#include "core/Volts.h"
 #include "forms/SaveFile.h"
+#include "plot/PlotPicture.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -15,7 +14,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -32,17 +30,6 @@ void SetTextIfChanged(QLabel *label, const QString &text) {
         label->setText(text);
 }
 
-// The widest lines a channel's statistics can be: without readings, and with every figure at the
-// top of the range (the fonts' digits are all as wide as each other; the separator may not be).
-QStringList WidestStatisticsLines(int channel, QChar separator, int spanSeconds) {
-    TChannelStatistics top;
-    top.readings = 1;
-    top.minimum = top.maximum = TenthMicrovolts(0xFFFF);
-    top.total = top.maximum;
-    return {StatisticsText(channel, TChannelStatistics{}, separator, spanSeconds),
-            StatisticsText(channel, top, separator, spanSeconds)};
-}
-
 const QString Caption = QStringLiteral("Trend");
 } // namespace
 
@@ -57,7 +44,7 @@ TTrendWindow::TTrendWindow(const TTrendHistory &history, QWidget *mainWindow)
     layout->addWidget(ToolRow); // hidden: it takes no room until shown
     layout->addWidget(Plot, 1);
     for (std::size_t channel = 0; channel < StatisticsLabels.size(); ++channel) {
-        StatisticsLabels[channel] = new TTrendStatisticsLabel(this);
+        StatisticsLabels[channel] = new TStatisticsLabel(this);
         StatisticsLabels[channel]->setObjectName(QStringLiteral("Ch%1Statistics").arg(channel));
         // Only as wide as its widest line: a new text repaints (and sends to the window system)
         // that much, not the window's width.
@@ -108,7 +95,7 @@ void TTrendWindow::ShowStatistics(const TTrendStatistics &statistics) {
         const int number = static_cast<int>(channel);
         if (separator != LinesFittedTo || span != LinesFittedSpan)
             StatisticsLabels[channel]->SetWidestLines(
-                WidestStatisticsLines(number, separator, span));
+                WidestStatisticsLines(number, separator, TrendStatisticsWhere(span)));
         lines << StatisticsText(number, statistics[channel], separator, span);
         SetTextIfChanged(StatisticsLabels[channel], lines.back());
     }
@@ -120,20 +107,10 @@ void TTrendWindow::ShowStatistics(const TTrendStatistics &statistics) {
         DescribePlot();
 }
 
-// Both channels share the axis: it fits the lowest and the highest of either.
 void TTrendWindow::FitToSignal(const TTrendStatistics &statistics) {
-    bool any = false;
-    std::uint32_t minimum = 0;
-    std::uint32_t maximum = 0;
-    for (const TChannelStatistics &channel : statistics) {
-        if (channel.readings == 0)
-            continue;
-        minimum = any ? std::min(minimum, channel.minimum) : channel.minimum;
-        maximum = any ? std::max(maximum, channel.maximum) : channel.maximum;
-        any = true;
-    }
-    if (any) // without readings the axis stays as it is
-        Plot->SetVoltRange(NextFittedRange(Plot->ShownVoltRange(), minimum, maximum));
+    // Without readings the axis stays as it is.
+    if (const auto extent = SignalExtent(statistics))
+        Plot->SetVoltRange(NextFittedRange(Plot->ShownVoltRange(), extent->first, extent->second));
 }
 
 void TTrendWindow::DescribePlot() {
@@ -207,7 +184,9 @@ void TTrendWindow::SavePicture() {
 
 bool TTrendWindow::SavePictureTo(const QString &path) {
     QString reason;
-    if (SavePlotPicture(*Plot, path, &reason))
+    if (SavePlotPicture(
+            *Plot, [this](QPainter &painter) { Plot->PaintPicture(painter); }, Caption, path,
+            &reason))
         return true;
     QMessageBox::warning(
         this, QStringLiteral("Cannot Save Picture"),

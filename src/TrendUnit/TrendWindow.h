@@ -7,8 +7,8 @@
 #include "TrendScale.h"
 #include "TrendSpan.h"
 #include "TrendStatistics.h"
-#include "TrendStatisticsLabel.h"
 #include "TrendTools.h"
+#include "plot/StatisticsLabel.h"
 
 #include <QWidget>
 #include <array>
@@ -38,7 +38,7 @@ class TTrendWindow : public QWidget {
     bool SavePictureTo(const QString &path);
 
     TTrendPlot *Plot = nullptr;
-    std::array<TTrendStatisticsLabel *, ChannelCount> StatisticsLabels{};
+    std::array<TStatisticsLabel *, ChannelCount> StatisticsLabels{};
     TTrendActions Actions;
     QToolBar *ToolRow = nullptr;
 

@@ -1,6 +1,4 @@
-#include "TrendPicture.h"
-
-#include "TrendPlot.h"
+#include "PlotPicture.h"
 
 #include <QImage>
 #include <QImageWriter>
@@ -8,11 +6,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QWidget>
 
 namespace {
 constexpr int PdfResolution = 96; // dots per inch: one dot per pixel of the plot at 1x
 
-bool WritePng(TTrendPlot &plot, QSaveFile &file, QString *reason) {
+bool WritePng(QWidget &plot, QSaveFile &file, QString *reason) {
     const QImage image = plot.grab().toImage(); // at the plot's device pixel ratio
     QImageWriter writer(&file, "png");
     if (writer.write(image))
@@ -21,10 +20,11 @@ bool WritePng(TTrendPlot &plot, QSaveFile &file, QString *reason) {
     return false;
 }
 
-bool WritePdf(TTrendPlot &plot, QSaveFile &file, QString *reason) {
+bool WritePdf(QWidget &plot, const std::function<void(QPainter &)> &paint, const QString &title,
+              QSaveFile &file, QString *reason) {
     QPdfWriter writer(&file);
     writer.setCreator(QStringLiteral("adcview"));
-    writer.setTitle(QStringLiteral("Trend"));
+    writer.setTitle(title);
     writer.setResolution(PdfResolution);
     const QSizeF points = QSizeF(plot.size()) * 72.0 / PdfResolution;
     writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
@@ -34,7 +34,7 @@ bool WritePdf(TTrendPlot &plot, QSaveFile &file, QString *reason) {
         *reason = file.errorString();
         return false;
     }
-    plot.PaintPicture(painter);
+    paint(painter);
     if (painter.end())
         return true;
     *reason = file.errorString();
@@ -42,14 +42,15 @@ bool WritePdf(TTrendPlot &plot, QSaveFile &file, QString *reason) {
 }
 } // namespace
 
-bool SavePlotPicture(TTrendPlot &plot, const QString &path, QString *reason) {
+bool SavePlotPicture(QWidget &plot, const std::function<void(QPainter &)> &paint,
+                     const QString &title, const QString &path, QString *reason) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *reason = file.errorString();
         return false;
     }
     const bool pdf = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
-    if (!(pdf ? WritePdf(plot, file, reason) : WritePng(plot, file, reason))) {
+    if (!(pdf ? WritePdf(plot, paint, title, file, reason) : WritePng(plot, file, reason))) {
         file.cancelWriting();
         return false;
     }

@@ -1,4 +1,4 @@
-// A line of statistics under the trend plot. Its text changes with nearly every reading; a plain
+// A line of statistics under a plot. Its text changes with nearly every reading; a plain
 // label would then have the window's layout measure the new text three times over (its size
 // hints) before it is drawn. This label's size hints hold room for the widest lines it is to
 // show instead, measured only when those lines or the font change.
@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QStringList>
 
-class TTrendStatisticsLabel : public QLabel {
+class TStatisticsLabel : public QLabel {
     Q_OBJECT
 
   public:
-    explicit TTrendStatisticsLabel(QWidget *parent);
+    explicit TStatisticsLabel(QWidget *parent);
 
     // The lines the label must have room for, whichever it shows.
     void SetWidestLines(const QStringList &lines);

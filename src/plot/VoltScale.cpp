@@ -1,8 +1,9 @@
-#include "TrendScale.h"
+#include "VoltScale.h"
 
 #include "core/Volts.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 constexpr int Parts = 5;        // about this many steps from bottom to top
@@ -28,6 +29,27 @@ int DecimalsOf(std::uint64_t step) {
 }
 } // namespace
 
+std::vector<TVoltMark> VoltMarks(double length, double minimumSpacing, QChar separator) {
+    struct Step {
+        std::uint32_t tenthMicrovolts;
+        int decimals;
+    };
+    constexpr std::array<Step, 4> Steps{
+        {{2'500'000, 2}, {5'000'000, 1}, {10'000'000, 0}, {20'000'000, 0}}};
+    const double pixelsPerTenthMicrovolt = length / FullScaleTenthMicrovolts;
+    Step step = Steps.back();
+    for (const Step &candidate : Steps) {
+        if (candidate.tenthMicrovolts * pixelsPerTenthMicrovolt >= minimumSpacing) {
+            step = candidate;
+            break;
+        }
+    }
+    std::vector<TVoltMark> marks;
+    for (std::uint32_t value = 0; value <= FullScaleTenthMicrovolts; value += step.tenthMicrovolts)
+        marks.push_back({value, FixedVolts(value, step.decimals, separator)});
+    return marks;
+}
+
 TVoltRange FittedVoltRange(std::uint32_t minimum, std::uint32_t maximum) {
     std::uint64_t low = std::min(minimum, maximum);
     std::uint64_t high = std::max(minimum, maximum);
@@ -43,7 +65,7 @@ TVoltRange FittedVoltRange(std::uint32_t minimum, std::uint32_t maximum) {
     const std::uint64_t bottom = low / step * step;
     // No higher than the board reads: a signal near full scale gets the full range's top.
     const std::uint64_t top =
-        std::min<std::uint64_t>((high + step - 1) / step * step, TrendTopTenthMicrovolts);
+        std::min<std::uint64_t>((high + step - 1) / step * step, FullScaleTenthMicrovolts);
     return {static_cast<std::uint32_t>(bottom), static_cast<std::uint32_t>(top),
             static_cast<std::uint32_t>(step)};
 }

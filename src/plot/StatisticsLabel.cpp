@@ -1,13 +1,13 @@
-#include "TrendStatisticsLabel.h"
+#include "StatisticsLabel.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 
-TTrendStatisticsLabel::TTrendStatisticsLabel(QWidget *parent) : QLabel(parent) {
+TStatisticsLabel::TStatisticsLabel(QWidget *parent) : QLabel(parent) {
     setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
-void TTrendStatisticsLabel::SetWidestLines(const QStringList &lines) {
+void TStatisticsLabel::SetWidestLines(const QStringList &lines) {
     if (lines == WidestLines)
         return;
     WidestLines = lines;
@@ -17,7 +17,7 @@ void TTrendStatisticsLabel::SetWidestLines(const QStringList &lines) {
 
 // What a label's hints would be for the widest line: the text's bounds on one line, plus the
 // margins. The same for the minimum, as for any label that does not wrap.
-QSize TTrendStatisticsLabel::sizeHint() const {
+QSize TStatisticsLabel::sizeHint() const {
     if (!Hint.isValid()) {
         const QFontMetrics metrics(font());
         QSize text(0, metrics.height());
@@ -32,11 +32,11 @@ QSize TTrendStatisticsLabel::sizeHint() const {
     return Hint;
 }
 
-QSize TTrendStatisticsLabel::minimumSizeHint() const {
+QSize TStatisticsLabel::minimumSizeHint() const {
     return sizeHint();
 }
 
-void TTrendStatisticsLabel::changeEvent(QEvent *event) {
+void TStatisticsLabel::changeEvent(QEvent *event) {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         Hint = QSize();

@@ -103,7 +103,15 @@ int Read(int threads, const QStringList &paths) {
     const TMinMaxPyramid pyramid(timeline.Rows()); // what the first picture needs besides
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const auto [rssAfter, peakAfter] = ResidentKiB();
-    std::printf("timeline_seconds %.4f ", timelineSeconds);
+    // One look at a followed file that grew by a row: the copies the window is handed.
+    timer.restart();
+    TRecordRow next = timeline.Rows().back();
+    next.utcMs += TickMs;
+    const TRecordTimeline grown = timeline.WithAppended({next});
+    TMinMaxPyramid grownPyramid(pyramid);
+    grownPyramid.Extend(grown.Rows());
+    const double followSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    std::printf("timeline_seconds %.4f follow_seconds %.4f ", timelineSeconds, followSeconds);
     std::printf(
         "rows %zu seconds %.4f rss_before_kib %ld rss_after_kib %ld peak_kib %ld gap_ms %lld\n",
         timeline.Size(), seconds, rssBefore, rssAfter, peakAfter,

@@ -46,6 +46,7 @@ def reader(bench, files, threads):
     before = int(figures["rss_before_kib"])
     return {"wall": seconds, "inside": float(figures["seconds"]),
             "timeline": float(figures["timeline_seconds"]),
+            "follow": float(figures["follow_seconds"]),
             "per_row": (int(figures["rss_after_kib"]) - before) * 1024 / ROWS,
             "peak_per_row": (int(figures["peak_kib"]) - before) * 1024 / ROWS}
 
@@ -107,6 +108,7 @@ def main():
         print("%-44s %.2f x cat (target <= 6), %.4f x pandas (target <= 0.2)" %
               ("", statistics.median(wall) / cat_median,
                statistics.median(wall) / pandas_median))
+        print("%-44s %s" % ("  following: a new row's copies (s)", spread(of(runs, "follow"))))
         print("%-44s %.1f after the load, %.1f at the peak" %
               ("  resident bytes per row", statistics.median(of(runs, "per_row")),
                statistics.median(of(runs, "peak_per_row"))))

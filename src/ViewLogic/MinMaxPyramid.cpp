@@ -1,6 +1,11 @@
 #include "ViewLogic/MinMaxPyramid.h"
 
 #include <algorithm>
+#include <bitset>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 constexpr std::size_t WordBits = 64;
@@ -60,35 +65,73 @@ void TMinMaxPyramid::RebuildFromRow(std::size_t firstRow) {
             TBlock block;
             const std::size_t last = std::min(below.size(), (j + 1) * LevelFanOut);
             for (std::size_t i = j * LevelFanOut; i < last; ++i)
-                AddBlock(block, below[i]);
+                block.Add(below[i]);
             level[j] = block;
         }
     }
 }
 
 void TMinMaxPyramid::AddRows(TBlock &block, std::size_t first, std::size_t end) const {
-    const std::uint64_t failed = first < end ? errorBits_[first / WordBits] : 0;
-    for (std::size_t i = first; i < end; ++i) {
-        if ((failed >> (i % WordBits)) & 1)
-            continue;
-        ++block.readings;
-        for (int c = 0; c < ChannelCount; ++c) {
-            const std::uint16_t count = counts_[i][c];
-            block.minimum[c] = std::min(block.minimum[c], count);
-            block.maximum[c] = std::max(block.maximum[c], count);
-            block.total[c] += count;
-        }
+    if (first >= end)
+        return;
+    // The rows' failure flags from bit 0 on; the good rows between failed ones a run at a time.
+    const std::size_t length = end - first;
+    std::uint64_t failed = errorBits_[first / WordBits] >> (first % WordBits);
+    if (length < WordBits)
+        failed &= (std::uint64_t{1} << length) - 1;
+    const TCounts *counts = counts_.data() + first;
+    TBlock rows; // of its own, which the compiler keeps in registers
+    for (std::size_t i = 0; i < length;) {
+        const std::uint64_t ahead = failed >> i;
+        const std::size_t runEnd = ahead == 0 ? length : i + std::size_t(__builtin_ctzll(ahead));
+        AddGoodRows(rows, counts + i, runEnd - i);
+        i = runEnd + 1;
     }
+    rows.readings = length - std::bitset<WordBits>(failed).count();
+    block.Add(rows);
 }
 
-void TMinMaxPyramid::AddBlock(TBlock &into, const TBlock &block) {
-    into.readings += block.readings;
-    for (int c = 0; c < ChannelCount; ++c) {
-        into.minimum[c] = std::min(into.minimum[c], block.minimum[c]);
-        into.maximum[c] = std::max(into.maximum[c], block.maximum[c]);
-        into.total[c] += block.total[c];
+#if defined(__SSE2__)
+// Four rows a step: eight counts side by side, channel 0 in the even lanes. Counts are unsigned
+// and SSE2 compares signed 16-bit lanes: with the top bit flipped, the order is the same. Each
+// 32-bit lane of the sums adds at most 2 counts a step, 32 in a block's 16 steps.
+void TMinMaxPyramid::AddGoodRows(TBlock &sum, const TCounts *counts, std::size_t rows) {
+    static_assert(ChannelCount == 2 && sizeof(TCounts) == 4, "two 16-bit counts a row");
+    const __m128i flip = _mm_set1_epi16(INT16_MIN);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i minimum = _mm_set1_epi16(INT16_MAX); // 0xFFFF flipped
+    __m128i maximum = flip;                      // 0 flipped
+    __m128i total = zero;
+    std::size_t i = 0;
+    for (; i + 4 <= rows; i += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(counts + i));
+        const __m128i flipped = _mm_xor_si128(four, flip);
+        minimum = _mm_min_epi16(minimum, flipped);
+        maximum = _mm_max_epi16(maximum, flipped);
+        total = _mm_add_epi32(
+            total, _mm_add_epi32(_mm_unpacklo_epi16(four, zero), _mm_unpackhi_epi16(four, zero)));
     }
+    alignas(16) std::uint16_t minima[8], maxima[8];
+    alignas(16) std::uint32_t totals[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(minima), _mm_xor_si128(minimum, flip));
+    _mm_store_si128(reinterpret_cast<__m128i *>(maxima), _mm_xor_si128(maximum, flip));
+    _mm_store_si128(reinterpret_cast<__m128i *>(totals), total);
+    for (std::size_t lane = 0; lane < 8; ++lane) {
+        const std::size_t c = lane % 2;
+        sum.minimum[c] = std::min(sum.minimum[c], minima[lane]);
+        sum.maximum[c] = std::max(sum.maximum[c], maxima[lane]);
+    }
+    for (std::size_t lane = 0; lane < 4; ++lane)
+        sum.total[lane % 2] += totals[lane];
+    for (; i < rows; ++i)
+        sum.AddCounts(counts[i]);
 }
+#else
+void TMinMaxPyramid::AddGoodRows(TBlock &sum, const TCounts *counts, std::size_t rows) {
+    for (std::size_t i = 0; i < rows; ++i)
+        sum.AddCounts(counts[i]);
+}
+#endif
 
 TRowsSummary TMinMaxPyramid::Summary(std::size_t first, std::size_t end) const {
     end = std::min(end, Size());
@@ -109,13 +152,13 @@ TRowsSummary TMinMaxPyramid::Summary(std::size_t first, std::size_t end) const {
             const std::vector<TBlock> &level = levels_[k];
             if (k + 1 == levels_.size()) {
                 for (; lo < hi; ++lo)
-                    AddBlock(sum, level[lo]);
+                    sum.Add(level[lo]);
                 break;
             }
             for (; lo < hi && lo % LevelFanOut != 0; ++lo)
-                AddBlock(sum, level[lo]);
+                sum.Add(level[lo]);
             for (; lo < hi && hi % LevelFanOut != 0; --hi)
-                AddBlock(sum, level[hi - 1]);
+                sum.Add(level[hi - 1]);
             lo /= LevelFanOut;
             hi /= LevelFanOut;
         }

@@ -4,6 +4,7 @@
 
 #include "core/RecordRow.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -38,19 +39,36 @@ class TMinMaxPyramid {
     static constexpr std::size_t LevelFanOut = 16; // blocks of a level that one above covers
 
   private:
+    using TCounts = std::array<std::uint16_t, ChannelCount>;
     struct TBlock {
         TBlock() { minimum.fill(0xFFFF); }
         std::array<std::uint16_t, ChannelCount> minimum;   // of good rows; 0xFFFF if none
         std::array<std::uint16_t, ChannelCount> maximum{}; // of good rows; 0 if none
         std::array<std::uint64_t, ChannelCount> total{};
         std::uint64_t readings = 0;
+
+        void AddCounts(const TCounts &counts) { // a good row's, but for `readings`
+            for (int c = 0; c < ChannelCount; ++c) {
+                minimum[c] = std::min(minimum[c], counts[c]);
+                maximum[c] = std::max(maximum[c], counts[c]);
+                total[c] += counts[c];
+            }
+        }
+        void Add(const TBlock &block) {
+            for (int c = 0; c < ChannelCount; ++c) {
+                minimum[c] = std::min(minimum[c], block.minimum[c]);
+                maximum[c] = std::max(maximum[c], block.maximum[c]);
+                total[c] += block.total[c];
+            }
+            readings += block.readings;
+        }
     };
-    using TCounts = std::array<std::uint16_t, ChannelCount>;
 
     void Append(const std::vector<TRecordRow> &rows, std::size_t first);
     void RebuildFromRow(std::size_t firstRow); // every block covering rows from firstRow on
     void AddRows(TBlock &block, std::size_t first, std::size_t end) const; // within one block
-    static void AddBlock(TBlock &into, const TBlock &block);
+    // Rows none of which failed; their number is left to the caller.
+    static void AddGoodRows(TBlock &sum, const TCounts *counts, std::size_t rows);
 
     std::vector<TCounts> counts_;             // each row's counts
     std::vector<std::uint64_t> errorBits_;    // bit i % 64 of word i / 64: row i failed

@@ -7,10 +7,35 @@ std::int64_t Span(std::int64_t fromMs, std::int64_t untilMs) {
     return untilMs > fromMs ? untilMs - fromMs : 0;
 }
 
-// The first row at or after utcMs among rows [from, rows.size()).
-std::size_t FirstFrom(const std::vector<TRecordRow> &rows, std::size_t from, std::int64_t utcMs) {
+// The first row at or after utcMs, rows before `lo` being earlier. Looks around `guess` (at or
+// after lo) first, in steps that double: where the guess is near, the few rows looked at lie
+// side by side in memory, where a search of all rows would wander across them.
+std::size_t FirstFromNear(const std::vector<TRecordRow> &rows, std::size_t lo, std::size_t guess,
+                          std::int64_t utcMs) {
+    const std::size_t rowCount = rows.size();
+    guess = std::min(guess, rowCount);
+    std::size_t hi = guess; // the answer lies in [lo, hi]
+    std::size_t step = 1;
+    if (guess < rowCount && rows[guess].utcMs < utcMs) {
+        lo = guess + 1;
+        for (hi = lo; hi < rowCount && rows[hi].utcMs < utcMs; step *= 2) {
+            lo = hi + 1;
+            hi = std::min(rowCount, lo + step);
+        }
+    } else {
+        while (hi > lo) {
+            const std::size_t probe = hi - std::min(step, hi - lo);
+            if (rows[probe].utcMs < utcMs) {
+                lo = probe + 1;
+                break;
+            }
+            hi = probe;
+            step *= 2;
+        }
+    }
     const auto found =
-        std::lower_bound(rows.begin() + static_cast<std::ptrdiff_t>(from), rows.end(), utcMs,
+        std::lower_bound(rows.begin() + static_cast<std::ptrdiff_t>(lo),
+                         rows.begin() + static_cast<std::ptrdiff_t>(hi), utcMs,
                          [](const TRecordRow &row, std::int64_t ms) { return row.utcMs < ms; });
     return static_cast<std::size_t>(found - rows.begin());
 }
@@ -42,12 +67,16 @@ std::vector<TPlotColumn> PlotColumns(const std::vector<TRecordRow> &rows,
                                      const TMinMaxPyramid &pyramid, std::int64_t fromMs,
                                      std::int64_t untilMs, int width) {
     std::vector<TPlotColumn> columns(static_cast<std::size_t>(std::max(width, 0)));
-    std::size_t first = FirstFrom(rows, 0, fromMs);
+    // Each column's rows begin where the last one's end; as many again is the first guess.
+    std::size_t first = FirstFromNear(rows, 0, rows.size() / 2, fromMs);
+    std::size_t lastRows = 0;
     for (int c = 0; c < width; ++c) {
         TPlotColumn &column = columns[static_cast<std::size_t>(c)];
         column.first = first;
-        column.end = FirstFrom(rows, first, PlotColumnStart(fromMs, untilMs, width, c + 1));
+        column.end = FirstFromNear(rows, first, first + lastRows,
+                                   PlotColumnStart(fromMs, untilMs, width, c + 1));
         column.summary = pyramid.Summary(column.first, column.end);
+        lastRows = column.end - column.first;
         first = column.end;
     }
     return columns;

@@ -5,15 +5,20 @@ scraping as fast as it can, and a scrape's CPU against a bare single-threaded po
 (floor_server) answering the same bytes, with the resident memory after those scrapes.
 
 Usage: metrics_bench.py --logger ADCVIEW_LOG --floor FLOOR_SERVER [--seconds S] [--rounds N]
-                        [--scrapes N]
-Runs with the simulated library on loopback. CPU and memory as logger_bench.py measures them, at
-200 ms over S seconds. Lateness is each row's elapsed time past the last deadline (tick n at n
-times the interval) at or before it, at 10 ms over S seconds, with the deadlines missed counted
-apart; the rows hold whole milliseconds, so a figure is the lateness rounded down to one.
+                        [--scrapes N] [--wine-logger ADCVIEW_LOG_EXE] [--no-callgrind]
+Runs with the simulated library on loopback, every process at the priority a user's would have
+(this script's, normally nice 0), never raised. CPU and memory as logger_bench.py measures them, at
+200 ms over S seconds, rounds taken in turn and their medians compared. The machine's load moves
+CPU times; callgrind's instruction counts (user space: the kernel's part, the same socket work the
+floor server does, is not in them) do not, and are what CPU per tick is judged on. Lateness is each
+row's elapsed time past the last deadline (tick n at n times the interval) at or before it, at
+10 ms over S seconds, with the deadlines missed counted apart; the rows hold whole milliseconds, so
+a figure is the lateness rounded down to one. The load average is printed with each part.
 """
 
 import argparse
 import csv
+import glob
 import http.client
 import os
 import socket
@@ -43,8 +48,8 @@ def scrape(port):
         connection.close()
 
 
-def wait_for(port):
-    deadline = time.monotonic() + 60
+def wait_for(port, timeout=60):
+    deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         try:
             if scrape(port):
@@ -56,7 +61,9 @@ def wait_for(port):
 
 class Scraper(threading.Thread):
     """Scrapes every `pause` seconds (0: as fast as it can) until stopped, over one kept-alive
-    connection as a Prometheus server does (a new one when it is closed)."""
+    connection as a Prometheus server does. The logger closes a connection idle for 5 s, so at
+    15 s every scrape finds it closed and, as Prometheus' client does, sends again at once on a
+    new one."""
 
     def __init__(self, port, pause):
         super().__init__(daemon=True)
@@ -66,21 +73,33 @@ class Scraper(threading.Thread):
     def run(self):
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5)
         while not self.stopping.is_set():
-            try:
-                connection.request("GET", "/metrics")
-                response = connection.getresponse()
-                response.read()
-                self.scrapes += response.status == 200
-            except (OSError, http.client.HTTPException):
-                connection.close()
+            for _ in range(2):
+                try:
+                    connection.request("GET", "/metrics")
+                    response = connection.getresponse()
+                    response.read()
+                    self.scrapes += response.status == 200
+                    break
+                except (OSError, http.client.HTTPException):
+                    connection.close()
             if self.pause:
                 self.stopping.wait(self.pause)
         connection.close()
 
 
+def rows_in(path):
+    """Rows the logger has written so far (the header left out)."""
+    try:
+        with open(path, "rb") as file:
+            return max(0, file.read().count(b"\n") - 1)
+    except FileNotFoundError:
+        return 0
+
+
 def run_logger(program, folder, name, interval_ms, seconds, metrics, pause, env, prefix=()):
-    """Runs one logger for a settling second and `seconds` more; its figures and its rows. Under
-    a wrapper (Wine), its CPU and memory are the wrapper's process's, not the program's."""
+    """Runs one logger for a settling second and `seconds` more; its figures and its rows. CPU per
+    tick is over the ticks it made meanwhile. Under a wrapper (Wine), its CPU and memory are the
+    wrapper's process's, not the program's."""
     path = os.path.join(folder, name + ".csv")
     arguments = [*prefix, program, "--interval", "%dms" % interval_ms, "-o", path]
     port = free_port()
@@ -96,10 +115,12 @@ def run_logger(program, folder, name, interval_ms, seconds, metrics, pause, env,
                 scraper.start()
         time.sleep(1.0)
         cpu_before, started = cpu_seconds(process.pid), time.monotonic()
+        rows_before = rows_in(path)
         scrapes_before = scraper.scrapes if scraper else 0
         time.sleep(seconds)
         span = time.monotonic() - started
         cpu = cpu_seconds(process.pid) - cpu_before
+        ticks = rows_in(path) - rows_before
         scrapes = (scraper.scrapes - scrapes_before) if scraper else 0
         rss, peak = memory_mib(process.pid)
         own = private_mib(process.pid)
@@ -116,9 +137,9 @@ def run_logger(program, folder, name, interval_ms, seconds, metrics, pause, env,
     elapsed = [round(float(row[1]) * 1000) for row in rows]
     lateness = sorted(ms % interval_ms for ms in elapsed)
     missed = elapsed[-1] // interval_ms + 1 - len(rows)
-    return {"cpu_per_tick_us": cpu / (span * 1000 / interval_ms) * 1e6, "rss": rss,
+    return {"cpu_per_tick_us": cpu / max(ticks, 1) * 1e6, "rss": rss,
             "peak": peak, "private": own, "scrapes_per_s": scrapes / span, "lateness": lateness,
-            "missed": missed, "ticks": len(rows)}
+            "missed": missed, "ticks": len(rows), "scrapes": scrapes}
 
 
 def raw_answer(port):
@@ -136,18 +157,25 @@ def raw_answer(port):
 def scrape_raw(port, count):
     """count scrapes over one kept-alive connection, each answer read whole; the least a client
     can do, so that the server's side is what is measured."""
-    request = b"GET /metrics HTTP/1.1\r\nHost: bench\r\n\r\n"
     with socket.create_connection(("127.0.0.1", port), timeout=5) as sock:
-        buffered = b""
-        for _ in range(count):
-            sock.sendall(request)
-            while b"\r\n\r\n" not in buffered:
-                buffered += sock.recv(65536)
-            head, _, buffered = buffered.partition(b"\r\n\r\n")
-            length = int(head.lower().split(b"content-length:")[1].split(b"\r\n")[0])
-            while len(buffered) < length:
-                buffered += sock.recv(65536)
-            buffered = buffered[length:]
+        scrape_on(sock, count)
+
+
+def scrape_on(sock, count):
+    request = b"GET /metrics HTTP/1.1\r\nHost: bench\r\n\r\n"
+    buffered = b""
+    for _ in range(count):
+        sock.sendall(request)
+        while b"\r\n\r\n" not in buffered:
+            chunk = sock.recv(65536)
+            if not chunk:
+                raise RuntimeError("the server closed the connection")
+            buffered += chunk
+        head, _, buffered = buffered.partition(b"\r\n\r\n")
+        length = int(head.lower().split(b"content-length:")[1].split(b"\r\n")[0])
+        while len(buffered) < length:
+            buffered += sock.recv(65536)
+        buffered = buffered[length:]
 
 
 def thread_cpu_seconds(pid, leave_out_main):
@@ -164,9 +192,10 @@ def thread_cpu_seconds(pid, leave_out_main):
     return total / 1e9
 
 
-def against_the_floor(program, floor, folder, scrapes, env):
+def against_the_floor(program, floor, folder, scrapes, rounds, env):
     """CPU per scrape of the logger's server thread and of the floor server, the same client
-    and bytes, taken in turn; the logger's resident memory after all its scrapes."""
+    and bytes, taken in turn for `rounds` rounds; the logger's resident memory after its first
+    1,000 scrapes and after them all."""
     port = free_port()
     path = os.path.join(folder, "floor.csv")
     logger = subprocess.Popen([program, "--interval", "200ms", "--metrics", str(port), "-o", path],
@@ -180,8 +209,10 @@ def against_the_floor(program, floor, folder, scrapes, env):
             file.write(raw_answer(port))
         server = subprocess.Popen([floor, str(floor_port), answer_path])
         time.sleep(0.5)
+        scrape_raw(port, 1000)
+        rss_first, _ = memory_mib(logger.pid)
         costs = {"logger": [], "floor": []}
-        for _ in range(3):
+        for _ in range(rounds):
             for name, pid, target, main_out in (("logger", logger.pid, port, True),
                                                 ("floor", server.pid, floor_port, False)):
                 before = thread_cpu_seconds(pid, main_out)
@@ -194,7 +225,138 @@ def against_the_floor(program, floor, folder, scrapes, env):
             server.wait(timeout=10)
         logger.terminate()
         logger.wait(timeout=10)
-    return {name: median(values) for name, values in costs.items()}, rss, 3 * scrapes
+    return ({name: median(values) for name, values in costs.items()}, rss_first, rss,
+            1000 + rounds * scrapes)
+
+
+# A scrape as Prometheus 2 sends it.
+PROMETHEUS_REQUEST = (b"GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: Prometheus/2.42.0\r\n"
+                      b"Accept: application/openmetrics-text;version=1.0.0,application/openmetrics"
+                      b"-text;version=0.0.1;q=0.75,text/plain;version=0.0.4;q=0.5,*/*;q=0.1\r\n"
+                      b"Accept-Encoding: gzip\r\nX-Prometheus-Scrape-Timeout-Seconds: 10\r\n\r\n")
+
+
+def scrape_on_new_connections(port, count):
+    """count scrapes as Prometheus sends them 15 s apart: each on a new connection, since the
+    logger closes one idle for 5 s."""
+    for _ in range(count):
+        with socket.create_connection(("127.0.0.1", port), timeout=30) as sock:
+            sock.sendall(PROMETHEUS_REQUEST)
+            data = b""
+            while b"\r\n\r\n" not in data:
+                data += sock.recv(65536)
+            head, _, body = data.partition(b"\r\n\r\n")
+            length = int(head.lower().split(b"content-length:")[1].split(b"\r\n")[0])
+            while len(body) < length:
+                body += sock.recv(65536)
+
+
+class Callgrind:
+    """A logger under callgrind, its instruction counts read between a zeroing and a dump."""
+
+    def __init__(self, program, folder, name, env, metrics):
+        self.out = os.path.join(folder, "callgrind-" + name)
+        self.rows = os.path.join(folder, name + ".csv")
+        self.port = free_port()
+        arguments = [program, "--interval", "200ms", "-o", self.rows]
+        if metrics:
+            arguments += ["--metrics", str(self.port)]
+        self.process = subprocess.Popen(
+            ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + self.out + ".%p",
+             "--log-file=" + self.out + ".log", *arguments], env=env, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 180
+        while rows_in(self.rows) < 5:
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                raise RuntimeError("no rows from the logger under callgrind")
+            time.sleep(0.2)
+        if metrics:
+            wait_for(self.port)
+        time.sleep(2)
+
+    def control(self, option):
+        subprocess.run(["callgrind_control", option, str(self.process.pid)], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+
+    def between_ticks(self):
+        """The rows written, read half an interval after a tick's row, when no tick runs: the
+        counts are zeroed or dumped there (or, if callgrind takes the request only as the
+        process wakes, as the next tick begins), so that they hold whole ticks."""
+        rows = rows_in(self.rows)
+        while rows_in(self.rows) == rows:
+            time.sleep(0.005)
+        time.sleep(0.1)
+        return rows_in(self.rows)
+
+    def counted(self, action):
+        """Instructions and ticks while action runs."""
+        rows_before = self.between_ticks()
+        self.control("-z")
+        action()
+        rows_after = self.between_ticks()
+        self.control("-d")
+        ticks = rows_after - rows_before
+        dumps = glob.glob("%s.%d.*" % (self.out, self.process.pid))
+        newest = max(dumps, key=lambda path: int(path.rsplit(".", 1)[1]))
+        with open(newest) as dump:
+            for line in dump:
+                if line.startswith("summary:"):
+                    return int(line.split()[1]), ticks
+        raise RuntimeError("no summary in " + newest)
+
+    def end(self):
+        self.process.terminate()
+        self.process.wait(timeout=60)
+
+
+def paced(scrape, port, count):
+    """count scrapes a tick apart or more, so that each finds the run's numbers changed and gets a
+    page made anew, as scrapes a second or more apart do."""
+    for _ in range(count):
+        scrape(port, 1)
+        time.sleep(0.25)
+
+
+def instruction_counts(program, folder, env, seconds):
+    """Instructions per tick without --metrics and with it (no client), and per scrape, each with
+    its page made anew: on a new connection each (as at 15 s) and over a kept-alive connection (as
+    at 1 s); and many scrapes between two ticks, as fast as they come. A scrape is what it adds to
+    the ticks counted meanwhile."""
+    figures = {}
+    plain = Callgrind(program, folder, "callgrind-plain", env, False)
+    try:
+        instructions, ticks = plain.counted(lambda: time.sleep(seconds))
+        figures["tick_plain"] = instructions / ticks
+    finally:
+        plain.end()
+    served = Callgrind(program, folder, "callgrind-served", env, True)
+    try:
+        instructions, ticks = served.counted(lambda: time.sleep(seconds))
+        figures["tick_served"] = tick = instructions / ticks
+        instructions, ticks = served.counted(
+            lambda: paced(scrape_on_new_connections, served.port, 60))
+        figures["scrape_new"] = (instructions - ticks * tick) / 60
+        for key, pause, count in (("scrape_kept", 0.25, 60), ("scrape_fast", 0, 1000)):
+            with socket.create_connection(("127.0.0.1", served.port), timeout=30) as kept:
+                def kept_alive():
+                    for _ in range(count):
+                        scrape_on(kept, 1)
+                        time.sleep(pause)
+
+                instructions, ticks = served.counted(kept_alive)
+            figures[key] = (instructions - ticks * tick) / count
+    finally:
+        served.end()
+    return figures
+
+
+def load_average():
+    return "load average %.2f %.2f %.2f" % os.getloadavg()
+
+
+def priority_text():
+    return "nice %d, %s" % (os.getpriority(os.PRIO_PROCESS, 0),
+                            {os.SCHED_OTHER: "SCHED_OTHER"}.get(os.sched_getscheduler(0),
+                                                                "another scheduling policy"))
 
 
 def private_mib(pid):
@@ -222,16 +384,29 @@ def main():
     parser.add_argument("--floor", required=True, help="bench/floor_server")
     parser.add_argument("--wine-logger", help="adcview-log.exe: its lateness and scrapes per "
                         "second under Wine too (run inside scripts/wine-session)")
-    parser.add_argument("--scrapes", type=int, default=2000,
-                        help="scrapes per measurement against the floor (three of each)")
-    parser.add_argument("--seconds", type=float, default=20)
-    parser.add_argument("--rounds", type=int, default=3,
-                        help="runs of each at 200 ms, taken in turn; the medians are compared")
+    parser.add_argument("--scrapes", type=int, default=1000,
+                        help="scrapes per measurement against the floor")
+    parser.add_argument("--seconds", type=float, default=30,
+                        help="a run's measured time; a multiple of 15 s, so that the runs "
+                        "scraped every 15 s hold whole scrapes")
+    parser.add_argument("--rounds", type=int, default=5,
+                        help="runs of each at 200 ms, and of each against the floor, taken in "
+                        "turn; the medians are compared")
+    parser.add_argument("--no-callgrind", action="store_true",
+                        help="leave out the instruction counts")
     arguments = parser.parse_args()
     env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
     env.pop("KORVEX_SIM", None)
     seconds = arguments.seconds
+    loads = {}
+    print("metrics_bench: every process at %s; %s" % (priority_text(), load_average()),
+          flush=True)
     with tempfile.TemporaryDirectory(prefix="metrics-bench-") as folder:
+        counts = None
+        if not arguments.no_callgrind:
+            loads["callgrind"] = load_average()
+            counts = instruction_counts(arguments.logger, folder, env, seconds)
+        loads["rounds"] = load_average()
         plain, served, default = [], [], []
         for round_ in range(arguments.rounds):
             plain.append(run_logger(arguments.logger, folder, "plain%d" % round_, 200, seconds,
@@ -240,12 +415,15 @@ def main():
                                      seconds, True, 1.0, env))
             default.append(run_logger(arguments.logger, folder, "default%d" % round_, 200,
                                       seconds, True, 15.0, env))
-        floor_costs, rss_after, scrapes_done = against_the_floor(
-            arguments.logger, arguments.floor, folder, arguments.scrapes, env)
+        loads["floor"] = load_average()
+        floor_costs, rss_first, rss_after, scrapes_done = against_the_floor(
+            arguments.logger, arguments.floor, folder, arguments.scrapes, arguments.rounds, env)
+        loads["lateness"] = load_average()
         quiet = run_logger(arguments.logger, folder, "quiet", 10, seconds, False, None, env)
         hammered = run_logger(arguments.logger, folder, "hammered", 10, seconds, True, 0, env)
         under_wine = []
         if arguments.wine_logger:
+            loads["wine"] = load_average()
             under_wine = [
                 ("without --metrics, under Wine",
                  run_logger(arguments.wine_logger, folder, "wine-quiet", 10, seconds, False, None,
@@ -253,33 +431,56 @@ def main():
                 ("--metrics, scraped as fast as it can, under Wine",
                  run_logger(arguments.wine_logger, folder, "wine-hammered", 10, seconds, True, 0,
                             env, ["wine"]))]
-    print("%-44s %8s %8s %8s %12s" % ("adcview-log at 200 ms, round by round", "RSS MiB",
-                                       "peak MiB", "own MiB", "CPU/tick us"))
+        loads["end"] = load_average()
+    if counts:
+        print("Instructions (callgrind, user space; the load does not move them), %s:"
+              % loads["callgrind"])
+        print("  per tick: %.0f without --metrics, %.0f with it and no client (%.4f x)"
+              % (counts["tick_plain"], counts["tick_served"],
+                 counts["tick_served"] / counts["tick_plain"]))
+        print("  per scrape, its page made anew: %.0f on a new connection (as Prometheus' every "
+              "15 s), %.0f over a kept-alive one (as at 1 s); %.0f for a scrape between two ticks "
+              "(as fast as they come)"
+              % (counts["scrape_new"], counts["scrape_kept"], counts["scrape_fast"]))
+        at_15s = (counts["tick_served"] + counts["scrape_new"] / 75) / counts["tick_plain"]
+        at_1s = (counts["tick_served"] + counts["scrape_kept"] / 5) / counts["tick_plain"]
+        print("  per tick with --metrics: %.4f x without it at one scrape in 15 s (the target, "
+              "within 1.02, is judged on this figure), %.3f x at one scrape a second"
+              % (at_15s, at_1s))
+        print()
+    print("CPU time, %s:" % loads["rounds"])
+    print("%-44s %8s %8s %8s %12s %8s" % ("adcview-log at 200 ms, round by round", "RSS MiB",
+                                           "peak MiB", "own MiB", "CPU/tick us", "scrapes"))
     for round_ in range(arguments.rounds):
         for name, figures in [("without --metrics", plain[round_]),
                               ("--metrics, one scrape a second", served[round_]),
                               ("--metrics, one scrape in 15 s", default[round_])]:
-            print("%-44s %8.1f %8.1f %8.2f %12.1f" % (
+            print("%-44s %8.1f %8.1f %8.2f %12.1f %8.0f" % (
                 "%d: %s" % (round_ + 1, name), figures["rss"], figures["peak"],
-                figures["private"], figures["cpu_per_tick_us"]))
+                figures["private"], figures["cpu_per_tick_us"], figures["scrapes"]))
     figure = {key: {run: median([f[key] for f in runs])
                     for run, runs in (("plain", plain), ("served", served), ("default", default))}
               for key in ("cpu_per_tick_us", "rss", "private")}
-    print("--metrics, medians: CPU per tick %.3f x without it at one scrape in 15 s (target: "
-          "within 1.02), %.2f x at one scrape a second; resident memory %+.2f MiB, of which the "
-          "process's own %+.2f MiB and the rest shared libraries' pages"
-          % (figure["cpu_per_tick_us"]["default"] / figure["cpu_per_tick_us"]["plain"],
+    print("--metrics, medians of %d: CPU per tick %.3f x without it at one scrape in 15 s, "
+          "%.2f x at one scrape a second; resident memory %+.2f MiB, of which the process's own "
+          "%+.2f MiB and the rest shared libraries' pages"
+          % (arguments.rounds, figure["cpu_per_tick_us"]["default"] / figure["cpu_per_tick_us"]["plain"],
              figure["cpu_per_tick_us"]["served"] / figure["cpu_per_tick_us"]["plain"],
              figure["rss"]["served"] - figure["rss"]["plain"],
              figure["private"]["served"] - figure["private"]["plain"]))
-    print("after %d scrapes: resident memory %+.2f MiB against the run without it (target: at "
-          "most 1)" % (scrapes_done, rss_after - figure["rss"]["plain"]))
-    print("CPU per scrape (medians of three runs of %d over one connection): the server's thread "
-          "%.1f us, a bare single-threaded poll() server answering the same bytes %.1f us: "
-          "%.2f x (target: at most 2)"
-          % (arguments.scrapes, floor_costs["logger"], floor_costs["floor"],
+    print()
+    print("Against the floor, %s:" % loads["floor"])
+    print("resident memory %+.2f MiB after 1,000 scrapes, %+.2f MiB after %d, against the run "
+          "without --metrics (target: at most 1)"
+          % (rss_first - figure["rss"]["plain"], rss_after - figure["rss"]["plain"], scrapes_done))
+    print("CPU per scrape (medians of %d runs of %d over one connection, taken in turn): the "
+          "server's thread %.1f us, a bare single-threaded poll() server answering the same bytes "
+          "%.1f us: %.2f x (target: at most 2)"
+          % (arguments.rounds, arguments.scrapes, floor_costs["logger"], floor_costs["floor"],
              floor_costs["logger"] / floor_costs["floor"]))
     print()
+    print("Lateness, %s (Wine's runs: %s; at the end: %s):"
+          % (loads["lateness"], loads.get("wine", "not run"), loads["end"]))
     print("%-52s %6s %6s %6s %14s %10s" % ("adcview-log at 10 ms, lateness in ms", "p50",
                                            "p99", "max", "missed/ticks", "scrapes/s"))
     for name, figures in [("without --metrics", quiet),
@@ -291,6 +492,10 @@ def main():
             "%d/%d" % (figures["missed"], figures["ticks"]), figures["scrapes_per_s"]))
     print("p99 lateness under scraping: %+d ms against the run without it (target: within 1)"
           % (percentile(hammered["lateness"], 0.99) - percentile(quiet["lateness"], 0.99)))
+    if under_wine:
+        print("under Wine: %+d ms against Wine's run without it (target: within 1)"
+              % (percentile(under_wine[1][1]["lateness"], 0.99)
+                 - percentile(under_wine[0][1]["lateness"], 0.99)))
 
 
 if __name__ == "__main__":

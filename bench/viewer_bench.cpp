@@ -83,7 +83,7 @@ std::pair<long, long> ResidentKiB() {
     return {rss, peak};
 }
 
-int Read(int threads, const QStringList &paths) {
+int Read(int threads, bool follow, const QStringList &paths) {
     const auto [rssBefore, peakBefore] = ResidentKiB();
     QElapsedTimer timer;
     timer.start();
@@ -103,7 +103,19 @@ int Read(int threads, const QStringList &paths) {
     const TMinMaxPyramid pyramid(timeline.Rows()); // what the first picture needs besides
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const auto [rssAfter, peakAfter] = ResidentKiB();
-    std::printf("timeline_seconds %.4f ", timelineSeconds);
+    // With --follow, one look at a followed file that grew by a row: the copies the window is
+    // handed (apart, as it is not part of the load's time).
+    double followSeconds = 0;
+    if (follow) {
+        timer.restart();
+        TRecordRow next = timeline.Rows().back();
+        next.utcMs += TickMs;
+        const TRecordTimeline grown = timeline.WithAppended({next});
+        TMinMaxPyramid grownPyramid(pyramid);
+        grownPyramid.Extend(grown.Rows());
+        followSeconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    }
+    std::printf("timeline_seconds %.4f follow_seconds %.4f ", timelineSeconds, followSeconds);
     std::printf(
         "rows %zu seconds %.4f rss_before_kib %ld rss_after_kib %ld peak_kib %ld gap_ms %lld\n",
         timeline.Size(), seconds, rssBefore, rssAfter, peakAfter,
@@ -125,9 +137,13 @@ int main(int argc, char **argv) {
             threads = arguments[1].toInt();
             arguments = arguments.mid(2);
         }
-        return Read(threads, arguments);
+        const bool follow = !arguments.isEmpty() && arguments[0] == QStringLiteral("--follow");
+        if (follow)
+            arguments.removeFirst();
+        return Read(threads, follow, arguments);
     }
-    std::fprintf(stderr,
-                 "usage: viewer_bench make DIR | viewer_bench read [--threads N] FILE...\n");
+    std::fprintf(
+        stderr,
+        "usage: viewer_bench make DIR | viewer_bench read [--threads N] [--follow] FILE...\n");
     return 2;
 }

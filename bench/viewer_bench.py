@@ -6,7 +6,7 @@ Makes 7 daily files at 200 ms (3,024,000 rows) with `viewer_bench make` in a tem
 (removed after), warms the page cache with them, then in each round runs side by side: `cat` of
 the files to /dev/null, `viewer_bench read` (the viewer's reader into one time line and its
 min/max pyramid, what the first full picture needs) with one thread and with two, and in this process pandas.read_csv(path, parse_dates=["time"]) of each file
-(the first M rounds). cat and the reader are timed from exec to exit; pandas inside this process
+(the first M rounds); and apart, the copies that following the week makes for a new row. cat and the reader are timed from exec to exit; pandas inside this process
 (its import and start not counted). Prints medians [min .. max] and the ratios, and the reader's
 resident memory per row (after the load, and at its peak) above the program before it read.
 """
@@ -36,8 +36,9 @@ def read_files(files):
                 pass
 
 
-def reader(bench, files, threads):
-    seconds, result = timed([bench, "read", "--threads", str(threads)] + files,
+def reader(bench, files, threads, follow=False):
+    seconds, result = timed([bench, "read", "--threads", str(threads)] +
+                            (["--follow"] if follow else []) + files,
                             capture_output=True, text=True)
     words = result.stdout.split()
     figures = dict(zip(words[0::2], words[1::2]))
@@ -46,6 +47,7 @@ def reader(bench, files, threads):
     before = int(figures["rss_before_kib"])
     return {"wall": seconds, "inside": float(figures["seconds"]),
             "timeline": float(figures["timeline_seconds"]),
+            "follow": float(figures["follow_seconds"]),
             "per_row": (int(figures["rss_after_kib"]) - before) * 1024 / ROWS,
             "peak_per_row": (int(figures["peak_kib"]) - before) * 1024 / ROWS}
 
@@ -82,12 +84,13 @@ def main():
         read_files(files)
         read_files(files)
 
-        cat, one, two, pandas = [], [], [], []
+        cat, one, two, pandas, follow = [], [], [], [], []
         for run in range(arguments.runs):
             with open(os.devnull, "wb") as null:
                 cat.append(timed(["cat"] + files, stdout=null)[0])
             one.append(reader(arguments.bench, files, 1))
             two.append(reader(arguments.bench, files, 2))
+            follow.append(reader(arguments.bench, files, 1, follow=True)["follow"])
             if run < arguments.pandas_runs:
                 pandas.append(pandas_read(files))
 
@@ -110,6 +113,7 @@ def main():
         print("%-44s %.1f after the load, %.1f at the peak" %
               ("  resident bytes per row", statistics.median(of(runs, "per_row")),
                statistics.median(of(runs, "peak_per_row"))))
+    print("%-44s %s" % ("following the week: a new row's copies (s)", spread(follow)))
 
 
 if __name__ == "__main__":

@@ -7,17 +7,17 @@
 #include <string_view>
 
 namespace {
-// A family's help and type lines, joined when compiled: the page is made for every scrape, and
-// only its numbers change.
+// A family's help and type lines, joined when compiled: the page is made anew for each tick's
+// numbers, and only the numbers change.
 #define ADCVIEW_FAMILY(name, type, help) "# HELP " name " " help "\n# TYPE " name " " type "\n"
 
 static_assert(ChannelCount == 2, "one label text per channel");
 constexpr std::string_view ChannelLabels[ChannelCount] = {"{channel=\"0\"} ", "{channel=\"1\"} "};
 
-// Made in a std::string, whose appends are a copy each, and handed over as a QByteArray once.
+// Appends to a std::string, each part a copy.
 class TPage {
   public:
-    TPage() { text.reserve(2048); }
+    explicit TPage(std::string &pageText) : text(pageText) {}
 
     template <std::size_t N> TPage &operator<<(const char (&literal)[N]) {
         text.append(literal, N - 1);
@@ -40,15 +40,22 @@ class TPage {
     // A sample's value, then the end of its line.
     template <typename Value> void Line(const Value &value) { *this << value << "\n"; }
 
-    QByteArray Text() const { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
+    // Exact volts for a sum of counts, all seven decimals: FixedVolts(..., 7, '.') in integers,
+    // without its QString.
+    void VoltsLine(std::uint64_t countSum) {
+        const std::uint64_t tenthMicrovolts = countSum * TenthMicrovoltsPerCount;
+        char decimals[8];
+        std::uint64_t fraction = tenthMicrovolts % TenthMicrovoltsPerVolt;
+        for (int digit = 6; digit >= 0; --digit, fraction /= 10)
+            decimals[digit] = static_cast<char>('0' + fraction % 10);
+        decimals[7] = '\n';
+        *this << tenthMicrovolts / TenthMicrovoltsPerVolt << ".";
+        text.append(decimals, sizeof decimals);
+    }
 
   private:
-    std::string text;
+    std::string &text;
 };
-
-QByteArray ExactVolts(std::uint64_t countSum) {
-    return FixedVolts(countSum * TenthMicrovoltsPerCount, 7, QLatin1Char('.')).toLatin1();
-}
 
 // Unix time in seconds with the milliseconds as decimals, from the integer, never rounded.
 void WriteSeconds(TPage &page, std::int64_t wallMs) {
@@ -77,8 +84,21 @@ QByteArray EscapedLabelValue(const QString &value) {
     return escaped;
 }
 
-QByteArray ExpositionText(const TMetricsSnapshot &numbers, const TDeviceLabels &labels) {
-    TPage page;
+std::string DeviceInfoText(const TDeviceLabels &labels) {
+    std::string text;
+    TPage(text) << ADCVIEW_FAMILY("adcview_device_info", "gauge",
+                                  "The device logged and the program's version.")
+                << "adcview_device_info{slot=\"" << EscapedLabelValue(labels.slot)
+                << "\",product_id=\"" << EscapedLabelValue(labels.productId) << "\",device=\""
+                << EscapedLabelValue(labels.device) << "\",version=\""
+                << EscapedLabelValue(labels.version) << "\"} 1\n";
+    return text;
+}
+
+void WriteExposition(std::string &text, const TMetricsSnapshot &numbers,
+                     std::string_view deviceInfo) {
+    text.clear();
+    TPage page(text);
     page << ADCVIEW_FAMILY("adcview_scans_total", "counter",
                            "Scans of the device, good and failed.")
          << "adcview_scans_total ";
@@ -105,7 +125,7 @@ QByteArray ExpositionText(const TMetricsSnapshot &numbers, const TDeviceLabels &
                                "The latest good reading in volts.");
         for (int channel = 0; channel < ChannelCount; ++channel) {
             page << "adcview_channel_volts" << ChannelLabels[channel];
-            page.Line(ExactVolts(numbers.lastCounts[channel]));
+            page.VoltsLine(numbers.lastCounts[channel]);
         }
         page << ADCVIEW_FAMILY("adcview_channel_raw", "gauge",
                                "The latest good reading's count (0 to 65535).");
@@ -117,16 +137,16 @@ QByteArray ExpositionText(const TMetricsSnapshot &numbers, const TDeviceLabels &
                                "Good readings in volts: their exact sum and their number.");
         for (int channel = 0; channel < ChannelCount; ++channel) {
             page << "adcview_reading_volts_sum" << ChannelLabels[channel];
-            page.Line(ExactVolts(numbers.countSums[channel]));
+            page.VoltsLine(numbers.countSums[channel]);
             page << "adcview_reading_volts_count" << ChannelLabels[channel];
             page.Line(numbers.goodReadings);
         }
     }
-    page << ADCVIEW_FAMILY("adcview_device_info", "gauge",
-                           "The device logged and the program's version.")
-         << "adcview_device_info{slot=\"" << EscapedLabelValue(labels.slot) << "\",product_id=\""
-         << EscapedLabelValue(labels.productId) << "\",device=\""
-         << EscapedLabelValue(labels.device) << "\",version=\"" << EscapedLabelValue(labels.version)
-         << "\"} 1\n";
-    return page.Text();
+    page << deviceInfo;
+}
+
+QByteArray ExpositionText(const TMetricsSnapshot &numbers, const TDeviceLabels &labels) {
+    std::string text;
+    WriteExposition(text, numbers, DeviceInfoText(labels));
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }

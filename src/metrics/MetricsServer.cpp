@@ -2,17 +2,18 @@
 #include "MetricsServer.h"
 
 #include "Exposition.h"
+#include "ExpositionCache.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
-#include <boost/beast/http/write.hpp>
 
 #include <array>
 #include <chrono>
@@ -58,6 +59,34 @@ TResponse PlainText(http::status status, unsigned version, std::string body) {
     return response;
 }
 
+// The answer's status line, fields and blank line, as Beast's serializer writes them; the body
+// goes after it as it is. Made here in one string: the serializer, through its views of many
+// buffers, cost a scrape as many instructions as making the page.
+void WriteHead(const TResponse &response, std::string &head) {
+    head.clear();
+    head += "HTTP/";
+    head += static_cast<char>('0' + response.version() / 10);
+    head += '.';
+    head += static_cast<char>('0' + response.version() % 10);
+    head += ' ';
+    char code[3];
+    const unsigned status = response.result_int();
+    code[0] = static_cast<char>('0' + status / 100);
+    code[1] = static_cast<char>('0' + status / 10 % 10);
+    code[2] = static_cast<char>('0' + status % 10);
+    head.append(code, sizeof code);
+    head += ' ';
+    head.append(response.reason());
+    head += "\r\n";
+    for (const auto &field : response) {
+        head.append(field.name_string());
+        head += ": ";
+        head.append(field.value());
+        head += "\r\n";
+    }
+    head += "\r\n";
+}
+
 bool IsMetricsTarget(beast::string_view target) {
     const beast::string_view path = target.substr(0, target.find('?'));
     return path == "/metrics";
@@ -78,13 +107,13 @@ class TSession;
 
 class TMetricsServer::TServer {
   public:
-    explicit TServer(const TMetricsState &runState) : state(runState) {}
+    explicit TServer(const TMetricsState &runState) : pages(runState) {}
 
     bool Listen(const TListenAddress &address, QString *reason);
     void Accept();
     void CloseAll();
 
-    const TMetricsState &state;
+    TExpositionCache pages;
     // Every connection, the one to close first at the front: those draining after a refusal,
     // then those waiting for a request, longest first (one moves to the back when it starts
     // waiting). Declared before the context: connections its handlers still hold are freed with
@@ -129,6 +158,7 @@ class TSession final : public std::enable_shared_from_this<TSession> {
     beast::flat_buffer buffer;
     std::optional<TRequestParser> parser;
     TResponse response;
+    std::string responseHead; // its status line and fields, before its body
     std::array<char, 4096> discarded{};
     std::size_t drained = 0;
 };
@@ -186,10 +216,9 @@ TResponse TSession::Answer(const TRequestParser::value_type &request) const {
             PlainText(http::status::method_not_allowed, request.version(), "Only GET and HEAD\n");
         answer.set(http::field::allow, "GET, HEAD");
     } else {
-        const QByteArray page = ExpositionText(server.state.Snapshot(), server.state.Labels());
         answer = TResponse{http::status::ok, request.version()};
         answer.set(http::field::content_type, ExpositionContentType);
-        answer.body().assign(page.constData(), static_cast<std::size_t>(page.size()));
+        answer.body() = server.pages.Page();
         answer.prepare_payload();
     }
     if (head) // the headers of GET, Content-Length too, and no body
@@ -201,9 +230,12 @@ void TSession::Write(TResponse answer, bool thenClose) {
     response = std::move(answer);
     if (thenClose)
         response.keep_alive(false);
+    WriteHead(response, responseHead);
     stream.expires_after(RequestDeadline);
-    http::async_write(
-        stream, response,
+    const std::array<asio::const_buffer, 2> whole{asio::buffer(responseHead),
+                                                  asio::buffer(response.body())};
+    asio::async_write(
+        stream, whole,
         [self = shared_from_this(), thenClose](const beast::error_code &error, std::size_t) {
             if (error || self->state == TState::Closed)
                 return self->Close();

@@ -22,3 +22,10 @@ TMetricsSnapshot TMetricsState::Snapshot() const {
     const std::lock_guard<std::mutex> held(lock);
     return numbers;
 }
+
+bool SameNumbers(const TMetricsSnapshot &a, const TMetricsSnapshot &b) {
+    return a.scans == b.scans && a.failedScans == b.failedScans && a.rowsWritten == b.rowsWritten &&
+           a.lastScanWallMs == b.lastScanWallMs && a.lastError == b.lastError &&
+           a.goodReadings == b.goodReadings && a.lastCounts == b.lastCounts &&
+           a.countSums == b.countSums;
+}

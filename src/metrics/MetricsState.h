@@ -30,6 +30,8 @@ struct TMetricsSnapshot {
     std::array<std::uint64_t, ChannelCount> countSums{};  // over every good reading
 };
 
+bool SameNumbers(const TMetricsSnapshot &a, const TMetricsSnapshot &b);
+
 class TMetricsState final : public TLogObserver {
   public:
     explicit TMetricsState(TDeviceLabels deviceLabels) : labels(std::move(deviceLabels)) {}

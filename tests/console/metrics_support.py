@@ -15,6 +15,15 @@ def free_port():
         return probe.getsockname()[1]
 
 
+def listening_port(testcase):
+    """A loopback port that a socket of the test's listens on until the test ends."""
+    taken = socket.socket()
+    testcase.addCleanup(taken.close)
+    taken.bind(("127.0.0.1", 0))
+    taken.listen()
+    return taken.getsockname()[1]
+
+
 def request(port, method="GET", path="/metrics", host="127.0.0.1", timeout=5):
     connection = http.client.HTTPConnection(host, port, timeout=timeout)
     try:
@@ -25,13 +34,13 @@ def request(port, method="GET", path="/metrics", host="127.0.0.1", timeout=5):
         connection.close()
 
 
-def wait_for_endpoint(port, process, timeout=20.0):
+def wait_for_endpoint(port, process, timeout=20.0, host="127.0.0.1"):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         if process.poll() is not None:
             raise AssertionError("the logger ended: %s" % process.stderr.read())
         try:
-            return request(port)
+            return request(port, host=host)
         except OSError:
             time.sleep(0.05)
     raise AssertionError("no answer on port %d" % port)

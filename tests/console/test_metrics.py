@@ -20,8 +20,8 @@ import urllib.request
 
 import logger_support as support
 from logger_support import check_scans, read_rows, start, stop, wait_for_rows
-from metrics_support import (exact_volts, expected_after, free_port, receive_all, request,
-                             samples, simulated_counts, wait_for_endpoint)
+from metrics_support import (exact_volts, expected_after, free_port, listening_port,
+                             receive_all, request, samples, simulated_counts, wait_for_endpoint)
 
 EXAMPLES = None  # set by main from --examples
 CONTENT_TYPE = "text/plain; version=0.0.4; charset=utf-8"
@@ -168,11 +168,7 @@ class Linking(unittest.TestCase):
 
 class ListenFailures(unittest.TestCase):
     def test_an_address_that_cannot_be_listened_on_is_one_line_and_71(self):
-        taken = socket.socket()
-        self.addCleanup(taken.close)
-        taken.bind(("127.0.0.1", 0))
-        taken.listen()
-        port = taken.getsockname()[1]
+        port = listening_port(self)
         folder = tempfile.TemporaryDirectory(prefix="adcview-metrics-")
         self.addCleanup(folder.cleanup)
         path = os.path.join(folder.name, "never.csv")
@@ -217,14 +213,7 @@ class ListenFailures(unittest.TestCase):
         process = start(["--interval", "50ms", "--metrics", "[::1]:%d" % port,
                          "-o", os.path.join(folder.name, "b.csv")])
         try:
-            deadline = time.monotonic() + 20
-            while True:
-                try:
-                    status, _, _ = request(port, host="::1")
-                    break
-                except OSError:
-                    self.assertLess(time.monotonic(), deadline)
-                    time.sleep(0.05)
+            status, _, _ = wait_for_endpoint(port, process, host="::1")
             self.assertEqual(status, 200)
             with self.assertRaises(OSError):  # not on the IPv4 loopback
                 request(port, host="127.0.0.1", timeout=1)

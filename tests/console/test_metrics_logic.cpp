@@ -2,6 +2,7 @@
 // --metrics listens on.
 
 #include "metrics/Exposition.h"
+#include "metrics/ExpositionCache.h"
 #include "metrics/ListenAddress.h"
 #include "metrics/MetricsState.h"
 
@@ -112,6 +113,26 @@ class TestMetricsLogic : public QObject {
         QVERIFY(!page.contains("adcview_channel_"));
         QVERIFY(!page.contains("adcview_reading_volts"));
         QVERIFY(page.contains("\nadcview_last_scan_timestamp_seconds 1.000\n"));
+    }
+
+    // Scrapes between two ticks share one page; each scan, good or failed, and a row that could
+    // not be written, makes it anew.
+    void cachedPageFollowsEveryScan() {
+        TMetricsState state(Labels());
+        TExpositionCache cache(state);
+        const auto fresh = [&state] {
+            const QByteArray page = ExpositionText(state.Snapshot(), state.Labels());
+            return std::string(page.constData(), static_cast<std::size_t>(page.size()));
+        };
+        QCOMPARE(cache.Page(), fresh());
+        const TReading scans[] = {Good(8000, 100, 1'000), Failed(7, 1'200), Good(8000, 100, 1'400),
+                                  Good(8001, 100, 1'600), Good(8001, 100, 1'600)};
+        for (const TReading &scan : scans) {
+            const std::string before = cache.Page();
+            state.ScanLogged(scan, scan.wallMs != 1'600);
+            QCOMPARE(cache.Page(), fresh());
+            QVERIFY(cache.Page() != before);
+        }
     }
 
     // Whole seconds, a point and always three digits of milliseconds: ".29" would be read as

@@ -2,8 +2,8 @@
 """adcview-log.exe --metrics under Wine, scraped from the Linux side: the same metrics and values
 as on Linux for the same simulator script, 404 and 405, a malformed and an oversized request
 refused, an idle flood that keeps no scrape out, Debian's prometheus scraping it, and Ctrl+C a
-clean stop with whole rows. One logger serves every case, as starting one under Wine takes
-seconds.
+clean and prompt stop with whole rows; one logger serves those cases, as starting one under Wine
+takes seconds. Then the IPv6 loopback, and status 71 with one line where it cannot listen.
 
 Usage: test_metrics_wine.py --program ADCVIEW_LOG_EXE [unittest options]
 """
@@ -22,10 +22,11 @@ import urllib.request
 
 import logger_support as support
 from logger_support import check_scans, read_rows, wait_for_rows
-from metrics_support import (exact_volts, expected_after, free_port, receive_all, request,
-                             samples, wait_for_endpoint)
+from metrics_support import (exact_volts, expected_after, free_port, listening_port,
+                             receive_all, request, samples, wait_for_endpoint)
 
 WINE = ["wine"]
+REQUEST_DEADLINE_S = 5.0  # the logger's bound on a request's time
 FAILED_SCAN = 5
 SIMULATOR = support.ONE_DEVICE + ";error=7@%d" % FAILED_SCAN
 # Every sample's name and labels, as the Linux build serves them (the version label aside).
@@ -89,10 +90,23 @@ class MetricsUnderWine(unittest.TestCase):
             self.check_idle_flood()
         with self.subTest(case="prometheus"):
             self.check_prometheus()
+        # Ctrl+C waits for no client: one connection idle, one half way through its request,
+        # each of which the server would otherwise keep for up to its request deadline.
+        idle = socket.create_connection(("127.0.0.1", self.port), timeout=5)
+        self.addCleanup(idle.close)
+        partial = socket.create_connection(("127.0.0.1", self.port), timeout=5)
+        self.addCleanup(partial.close)
+        partial.sendall(b"GET /metrics HTTP/1.1\r\nHost: bench\r\n")
+        time.sleep(0.5)
+        began = time.monotonic()
         status, out, err = support.stop(self.process, signal.SIGINT, timeout=60)
+        stopped_in = time.monotonic() - began
         self.assertEqual(status, 0, err)
+        self.assertLess(stopped_in, REQUEST_DEADLINE_S - 1)
         self.assertIn("stopped by Ctrl+C", err)
         self.assertEqual(out, "")
+        self.assertEqual(receive_all(idle), b"")
+        self.assertEqual(receive_all(partial), b"")
         rows = read_rows(self.rows_path)
         check_scans(self, rows[:FAILED_SCAN - 1])
         check_scans(self, rows[FAILED_SCAN:], first_scan=FAILED_SCAN + 1)
@@ -176,6 +190,70 @@ class MetricsUnderWine(unittest.TestCase):
             except subprocess.TimeoutExpired:
                 server.kill()
                 server.wait()
+
+
+def end(process):
+    """Ends a logger a test left running."""
+    if process.poll() is None:
+        process.kill()
+        process.communicate(timeout=30)
+
+
+class ListeningUnderWine(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory(prefix="adcview-metrics-wine-")
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+
+    def start_logger(self, metrics, name):
+        process = support.start(["--interval", "50ms", "--metrics", metrics,
+                                 "-o", os.path.join(self.folder, name)],
+                                prefix=WINE, WINEDEBUG="-all")
+        self.addCleanup(end, process)
+        return process
+
+    def test_ipv6_loopback_in_brackets(self):
+        if not socket.has_ipv6 or not os.path.exists("/proc/net/if_inet6"):
+            self.skipTest("no IPv6 here")
+        port = free_port()
+        process = self.start_logger("[::1]:%d" % port, "v6.csv")
+        status, _, page = wait_for_endpoint(port, process, timeout=90, host="::1")
+        self.assertEqual(status, 200)
+        self.assertIn(b"adcview_scans_total", page)
+        with self.assertRaises(OSError):  # not on the IPv4 loopback
+            request(port, host="127.0.0.1", timeout=1)
+        status, out, err = support.stop(process, signal.SIGINT, timeout=60)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(out, "")
+
+    def test_an_address_that_cannot_be_listened_on_is_one_line_and_71(self):
+        linux_port = listening_port(self)
+        windows_port = free_port()
+        windows_listener = self.start_logger(str(windows_port), "first.csv")
+        wait_for_endpoint(windows_port, windows_listener, timeout=90)
+        in_use, not_here = "the address is in use", "the address is not available on this machine"
+        cases = [
+            ("a Linux program's port", str(linux_port), "127.0.0.1:%d" % linux_port, in_use),
+            ("another adcview-log.exe's port", str(windows_port), "127.0.0.1:%d" % windows_port,
+             in_use),
+            ("an address not on this machine", "192.0.2.1:9464", "192.0.2.1:9464", not_here),
+        ]
+        for case, value, shown, cause in cases:
+            with self.subTest(case=case):
+                path = os.path.join(self.folder, "never.csv")
+                result = support.run(["--metrics", value, "-o", path], prefix=WINE, timeout=120,
+                                     WINEDEBUG="-all")
+                self.assertEqual(result.returncode, 71, result.stderr)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(result.stderr.splitlines(),
+                                 ["adcview-log: cannot listen on %s for --metrics: %s"
+                                  % (shown, cause)])
+                self.assertFalse(os.path.exists(path))
+        # The port stays the first logger's: the second took none of its connections.
+        for _ in range(5):
+            status, _, _ = request(windows_port)
+            self.assertEqual(status, 200)
+        self.assertIsNone(windows_listener.poll())
 
 
 if __name__ == "__main__":

@@ -96,16 +96,17 @@ def children(nodes, parent):
 
 class Program:
     """The program at path started with the simulated devices of sim (None: the simulator's
-    default), in the environment given (None: this one) with the settings of updates on top."""
+    default), in the environment given (None: this one) with the settings of updates on top, and
+    the arguments given."""
 
-    def __init__(self, path, sim=None, environment=None, updates=None, **popen):
+    def __init__(self, path, sim=None, environment=None, updates=None, arguments=(), **popen):
         environment = dict(os.environ if environment is None else environment)
         environment.pop("QT_QPA_PLATFORM", None)
         environment.pop("KORVEX_SIM", None)
         if sim is not None:
             environment["KORVEX_SIM"] = sim
         environment.update(updates or {})
-        self.process = subprocess.Popen([path], env=environment, **popen)
+        self.process = subprocess.Popen([path, *arguments], env=environment, **popen)
 
     def application(self):
         for application in pyatspi.Registry.getDesktop(0):

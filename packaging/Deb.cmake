@@ -11,7 +11,8 @@ adcview finds a USB data-acquisition device and, between Go and Stop, shows
 two of its analogue channels as counts, volts and bars. It ships a simulated
 libkorvex.so in ${CPACK_PACKAGING_INSTALL_PREFIX}/${ADCVIEW_PRIVATE_LIBDIR}; the maker's library takes its place
 through LD_LIBRARY_PATH. adcview-log logs the same readings to CSV files
-unattended, from a terminal, a script or a service, with no display.")
+unattended, from a terminal, a script or a service, with no display.
+adcview-view shows those recordings, days of them at once, zoomed at will.")
 set(CPACK_PACKAGE_CONTACT "${ADCVIEW_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
 
@@ -31,10 +32,12 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libxcursor1, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebPreBuild.cmake)
 set(CPACK_ADCVIEW_ELF_FILES ${CMAKE_INSTALL_BINDIR}/adcview ${CMAKE_INSTALL_BINDIR}/adcview-log
+                            ${CMAKE_INSTALL_BINDIR}/adcview-view
                             ${ADCVIEW_PRIVATE_LIBDIR}/libkorvex.so
                             ${ADCVIEW_PRIVATE_LIBDIR}/adcview-log-metrics.so)
 set(CPACK_ADCVIEW_GZIP_FILES ${CMAKE_INSTALL_MANDIR}/man1/adcview.1
                              ${CMAKE_INSTALL_MANDIR}/man1/adcview-log.1
+                             ${CMAKE_INSTALL_MANDIR}/man1/adcview-view.1
                              ${CMAKE_INSTALL_DOCDIR}/changelog)
 
 include(CPack)

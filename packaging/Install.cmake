@@ -20,6 +20,8 @@ foreach(program adcview adcview-log)
 endforeach()
 
 install(TARGETS adcview adcview-log RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The recording viewer loads nothing of the private folder: no RUNPATH of its own.
+install(TARGETS adcview-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS korvex LIBRARY DESTINATION ${ADCVIEW_PRIVATE_LIBDIR})
 # adcview-log's server for --metrics, loaded only then.
 install(TARGETS adcview_metrics LIBRARY DESTINATION ${ADCVIEW_PRIVATE_LIBDIR})
@@ -47,7 +49,9 @@ add_custom_target(adcview_icons ALL DEPENDS ${iconFiles})
 install(FILES ${ADCVIEW_ICON_DIR}/adcview.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/adcview.desktop
+# The viewer's entry offers it for CSV files (MimeType) and sets no default: the desktop's own
+# choice for CSV stays.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/adcview.desktop ${CMAKE_CURRENT_LIST_DIR}/adcview-view.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/org.adcview.adcview.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -1,4 +1,5 @@
-# adcview.exe's resources (icon, version information), made from the same sources as on Linux.
+# adcview.exe's and adcview-view.exe's resources (icon, version information), made from the same
+# sources as on Linux.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(ADCVIEW_ICO ${CMAKE_BINARY_DIR}/adcview.ico)
@@ -9,9 +10,17 @@ add_custom_command(OUTPUT ${ADCVIEW_ICO}
                            ${PROJECT_SOURCE_DIR}/src/MainUnit/AppIcon.xpm.h
                    COMMENT "Writing the program's icon as adcview.ico")
 add_custom_target(adcview_ico DEPENDS ${ADCVIEW_ICO})
-configure_file(${CMAKE_CURRENT_LIST_DIR}/adcview.rc.in ${CMAKE_BINARY_DIR}/adcview.rc @ONLY)
-target_sources(adcview PRIVATE ${CMAKE_BINARY_DIR}/adcview.rc)
-add_dependencies(adcview adcview_ico)
+foreach(program adcview adcview-view)
+  set(RC_PROGRAM ${program})
+  if(program STREQUAL "adcview")
+    set(RC_DESCRIPTION "adcview: two analogue channels of a USB data-acquisition device")
+  else()
+    set(RC_DESCRIPTION "adcview Recording Viewer")
+  endif()
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/adcview.rc.in ${CMAKE_BINARY_DIR}/${program}.rc @ONLY)
+  target_sources(${program} PRIVATE ${CMAKE_BINARY_DIR}/${program}.rc)
+  add_dependencies(${program} adcview_ico)
+endforeach()
 
 # The program's folder: adcview.exe, korvex.dll and what adcview.exe loads at run time, stripped
 # of their debugging sections. The build tree gets it beside adcview.exe, so the program runs
@@ -49,7 +58,7 @@ while(runtimeFiles)
 endwhile()
 add_custom_target(adcview_runtime ALL DEPENDS ${deployed})
 
-install(TARGETS adcview adcview-log korvex RUNTIME DESTINATION .)
+install(TARGETS adcview adcview-log adcview-view korvex RUNTIME DESTINATION .)
 # The readme and licence, with Windows line ends.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${CMAKE_BINARY_DIR}/README.txt
                @ONLY NEWLINE_STYLE WIN32)

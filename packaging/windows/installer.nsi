@@ -12,6 +12,11 @@ Target amd64-unicode
 !define NAME "adcview"
 !define PUBLISHER "The adcview developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\adcview"
+!define VIEWER_NAME "adcview Recording Viewer"
+; The viewer offered in Explorer's "Open with" for .csv files, never made their default: a
+; ProgID listed under the type's OpenWithProgids, and the program's own entry.
+!define VIEWER_PROGID "adcview.Recording"
+!define VIEWER_APP_KEY "Software\Classes\Applications\adcview-view.exe"
 
 Name "${NAME} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -57,6 +62,17 @@ Section "adcview"
   File /r "${STAGE}\*.*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\adcview.exe" "" "$INSTDIR\adcview.exe" 0
+  CreateShortcut "$SMPROGRAMS\${VIEWER_NAME}.lnk" "$INSTDIR\adcview-view.exe" "" \
+                 "$INSTDIR\adcview-view.exe" 0
+
+  WriteRegStr HKLM "Software\Classes\${VIEWER_PROGID}" "" "adcview recording"
+  WriteRegStr HKLM "Software\Classes\${VIEWER_PROGID}\DefaultIcon" "" "$INSTDIR\adcview-view.exe,0"
+  WriteRegStr HKLM "Software\Classes\${VIEWER_PROGID}\shell\open\command" "" \
+              '"$INSTDIR\adcview-view.exe" "%1"'
+  WriteRegStr HKLM "Software\Classes\.csv\OpenWithProgids" "${VIEWER_PROGID}" ""
+  WriteRegStr HKLM "${VIEWER_APP_KEY}" "FriendlyAppName" "${VIEWER_NAME}"
+  WriteRegStr HKLM "${VIEWER_APP_KEY}\SupportedTypes" ".csv" ""
+  WriteRegStr HKLM "${VIEWER_APP_KEY}\shell\open\command" "" '"$INSTDIR\adcview-view.exe" "%1"'
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${NAME}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -78,6 +94,12 @@ FunctionEnd
 
 Section "Uninstall"
   Delete "$SMPROGRAMS\${NAME}.lnk"
+  Delete "$SMPROGRAMS\${VIEWER_NAME}.lnk"
+  DeleteRegValue HKLM "Software\Classes\.csv\OpenWithProgids" "${VIEWER_PROGID}"
+  ; The type's key and its list stay: other programs' entries live there (/ifempty would drop
+  ; their values).
+  DeleteRegKey HKLM "Software\Classes\${VIEWER_PROGID}"
+  DeleteRegKey HKLM "${VIEWER_APP_KEY}"
   !include "${UNINSTALL_LIST}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR" ; only if nothing of the user's is left in it

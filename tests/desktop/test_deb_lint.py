@@ -26,7 +26,8 @@ SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")
 # The default of the ADCVIEW_MAINTAINER cache variable: a placeholder whose address lintian calls
 # bogus, and rightly so. Whoever publishes sets theirs, and then nothing is left.
 PLACEHOLDER_MAINTAINER = "adcview developers <adcview@localhost>"
-PACKAGED_BINARIES = ["usr/bin/adcview", "usr/bin/adcview-log", "usr/lib/adcview/libkorvex.so"]
+PACKAGED_BINARIES = ["usr/bin/adcview", "usr/bin/adcview-log", "usr/bin/adcview-view",
+                     "usr/lib/adcview/libkorvex.so"]
 
 
 def run(*command, **options):
@@ -121,7 +122,8 @@ class DebianPackageLintTest(PackagedDebTest):
         with open(os.path.join(BUILD_DIR, "compile_commands.json")) as commands_file:
             commands = json.load(commands_file)
         targets = {"adcview", "adcview_core", "adcview_acquisition", "adcview-log",
-                   "adcview_console", "korvex", "korvex_simconfig"}
+                   "adcview_console", "korvex", "korvex_simconfig", "adcview-view",
+                   "adcview_viewer", "adcview_viewlogic", "adcview_plot", "adcview_forms"}
         target = lambda c: re.search(r" -o \S*CMakeFiles/([\w-]+)\.dir/", c["command"]).group(1)
         compiled = [c for c in commands if target(c) in targets]
         self.assertEqual({target(c) for c in compiled}, targets)
@@ -141,7 +143,8 @@ class DebianPackageLintTest(PackagedDebTest):
 
     def test_manual_pages_read_without_warnings(self):
         for name, title in [("adcview", "adcview - watch two analogue inputs"),
-                            ("adcview-log", "adcview-log - log a USB data-acquisition device")]:
+                            ("adcview-log", "adcview-log - log a USB data-acquisition device"),
+                            ("adcview-view", "adcview-view - view recordings of adcview")]:
             page = os.path.join(self.root, "usr/share/man/man1/%s.1.gz" % name)
             environment = dict(os.environ, MANROFFSEQ="", MANWIDTH="80", LC_ALL="C.UTF-8")
             shown = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", page],

@@ -24,6 +24,7 @@ WINDOW_TOOL = None
 EXPECTED_FILES = [
     "bin/adcview",
     "bin/adcview-log",
+    "bin/adcview-view",
     "share/doc/adcview/examples/adcview-log.service",
     "share/doc/adcview/examples/adcview-log@.service",
     "share/doc/adcview/examples/adcview-log.env",
@@ -31,6 +32,7 @@ EXPECTED_FILES = [
     "lib/adcview/adcview-log-metrics.so",
     "share/doc/adcview/examples/adcview-rules.yml",
     "share/applications/adcview.desktop",
+    "share/applications/adcview-view.desktop",
     "share/icons/hicolor/32x32/apps/adcview.png",
     "share/icons/hicolor/64x64/apps/adcview.png",
     "share/icons/hicolor/128x128/apps/adcview.png",
@@ -189,7 +191,8 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(korvex, {os.path.join(self.prefix, PRIVATE_LIBRARY)})
 
     def test_desktop_entry_and_metainfo_validate(self):
-        run("desktop-file-validate", os.path.join(self.prefix, "share/applications/adcview.desktop"))
+        for entry in ("adcview.desktop", "adcview-view.desktop"):
+            run("desktop-file-validate", os.path.join(self.prefix, "share/applications", entry))
         run("appstreamcli", "validate-tree", "--no-net", "--pedantic", self.prefix)
 
 

@@ -4,7 +4,10 @@
 - the installer, silent: the installed program starts and loads the installed korvex.dll, the
   Start-menu shortcut and the uninstall entry exist; a silent uninstall leaves nothing of ours;
 - installing over an older version replaces it, in the folder the older one was installed in;
-- the program's folder holds exactly the DLLs the running program loads.
+- the program's folder holds exactly the DLLs the running program loads;
+- the recording viewer starts from either with a recording, also with no korvex.dll there; the
+  installer adds its Start-menu shortcut and offers it in "Open with" for .csv files, without
+  making it their default, and the uninstaller takes both away again.
 
 Usage: test_packages.py --zip ZIP --setup SETUP.exe --stage FOLDER --icon ICO --double DLL
                        --window-tool WINDOW_TOOL
@@ -30,6 +33,13 @@ UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\adcvi
 MAKE_INSTALLER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
                               "make-installer")
 LOADED = re.compile(r'Loaded L"([^"]+)" at [0-9A-Fa-f]+: native')
+VIEWER_SHORTCUT = ("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\"
+                   "adcview Recording Viewer.lnk")
+CSV_OPEN_WITH = r"HKLM\Software\Classes\.csv\OpenWithProgids"
+VIEWER_PROGID = r"HKLM\Software\Classes\adcview.Recording"
+RECORDING = ("time,elapsed_s,ch0_counts,ch0_volts,ch1_counts,ch1_volts,error\n"
+             "2026-12-16T09:00:00.000+01:00,0.000,32768,2.0480000,100,0.0062500,\n"
+             "2026-12-16T09:00:00.200+01:00,0.200,32769,2.0480625,101,0.0063125,\n")
 
 
 class Prefix:
@@ -67,11 +77,11 @@ def window_tool(*arguments):
     return result.returncode == 0, result.stdout.strip()
 
 
-def run_program(prefix, exe, title=MAIN_TITLE):
-    """Starts exe, waits for its window with this title, closes it; returns (exit code, loaded
-    DLLs)."""
+def run_program(prefix, exe, title=MAIN_TITLE, arguments=()):
+    """Starts exe with the arguments, waits for its window with this title, closes it; returns
+    (exit code, loaded DLLs)."""
     env = dict(prefix.env, WINEDEBUG="+loaddll")
-    program = subprocess.Popen(["wine", exe], env=env, stdout=subprocess.DEVNULL,
+    program = subprocess.Popen(["wine", exe, *arguments], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, text=True, errors="replace")
     try:
         window = ""
@@ -123,6 +133,29 @@ class PackagesTest(unittest.TestCase):
                    and not path.startswith("c:\\windows\\")}
         self.assertEqual(foreign, set(), "native DLLs loaded from elsewhere")
 
+    def assertViewerShowsARecording(self, windows_folder):
+        """The folder's adcview-view.exe opens a recording, loading no korvex.dll."""
+        with open(self.prefix.unix("C:\\run.csv"), "w", newline="") as recording:
+            recording.write(RECORDING)
+        status, loaded = run_program(self.prefix, windows_folder + "\\adcview-view.exe",
+                                     "Recording Viewer \u2014 run.csv", ["C:\\run.csv"])
+        self.assertEqual(status, 0)
+        self.assertFalse({path for path in loaded if path.endswith("\\korvex.dll")})
+
+    def registry_value(self, key, name=None):
+        """The value's data (the key's default value without a name), or None where the key or
+        value is missing."""
+        which = ["/v", name] if name else ["/ve"]
+        query = self.prefix.run(["wine", "reg", "query", key, *which], check=False)
+        if query.returncode != 0:
+            return None
+        for line in query.stdout.splitlines():
+            parts = line.split(None, 2)
+            if (len(parts) >= 2 and parts[0] == (name or "(Default)")
+                    and parts[1].startswith("REG_")):
+                return parts[2].strip() if len(parts) > 2 else ""
+        return None
+
     def test_zip_runs_where_unpacked(self):
         target = self.prefix.unix("C:\\Tools")
         with zipfile.ZipFile(ARGS.zip) as archive:
@@ -130,6 +163,7 @@ class PackagesTest(unittest.TestCase):
             names = archive.namelist()
         self.assertIn("adcview/adcview.exe", names)
         self.assertIn("adcview/LICENSE.txt", names)
+        self.assertIn("adcview/adcview-view.exe", names)
         self.assertRunsFrom("C:\\Tools\\adcview")
 
         # Another build of korvex.dll put in its place (here the test double, which offers no
@@ -148,6 +182,8 @@ class PackagesTest(unittest.TestCase):
                                 capture_output=True, text=True, errors="replace", timeout=60)
         self.assertNotEqual(result.returncode, 0)
         self.assertRegex(result.stderr, r"Library korvex\.dll \(which is needed by .*adcview\.exe.*\) not found")
+        # The viewer needs no device library.
+        self.assertViewerShowsARecording("C:\\Tools\\adcview")
 
     def installed(self):
         query = self.prefix.run(["wine", "reg", "query", UNINSTALL_KEY], check=False)
@@ -176,6 +212,14 @@ class PackagesTest(unittest.TestCase):
         self.assertEqual(entry.get("DisplayIcon"), folder + "\\adcview.exe,0")
         self.assertGreater(int(entry.get("EstimatedSize", "0x0"), 16), 1000)  # KiB
         self.assertRunsFrom(folder)
+        self.assertTrue(os.path.isfile(self.prefix.unix(VIEWER_SHORTCUT)))
+        self.assertViewerShowsARecording(folder)
+        # Offered for .csv files, not made their default.
+        self.assertEqual(self.registry_value(CSV_OPEN_WITH, "adcview.Recording"), "")
+        self.assertNotEqual(self.registry_value(r"HKLM\Software\Classes\.csv"),
+                            "adcview.Recording")
+        self.assertIn("adcview-view.exe", self.registry_value(
+            VIEWER_PROGID + r"\shell\open\command") or "")
 
         # The uninstaller runs from a copy of itself and returns at once: wait for the folder.
         self.prefix.run(["wine", self.prefix.unix(folder + "\\uninstall.exe"), "/S"])
@@ -185,6 +229,11 @@ class PackagesTest(unittest.TestCase):
         self.prefix.run(["wineserver", "--wait"], timeout=60)
         self.assertFalse(os.path.exists(self.prefix.unix(folder)), "the program folder is left")
         self.assertFalse(os.path.exists(shortcut), "the shortcut is left")
+        self.assertFalse(os.path.exists(self.prefix.unix(VIEWER_SHORTCUT)),
+                         "the viewer's shortcut is left")
+        self.assertIsNone(self.registry_value(CSV_OPEN_WITH, "adcview.Recording"),
+                          "the Open with entry is left")
+        self.assertIsNone(self.registry_value(VIEWER_PROGID), "the ProgID is left")
         self.assertIsNone(self.installed(), "the uninstall entry is left")
 
     def test_install_over_an_older_version(self):

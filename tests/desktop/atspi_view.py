@@ -1,10 +1,13 @@
 """The running program as a screen reader sees it on the AT-SPI bus: shared by the tests that read
 adcview's windows through Debian's pyatspi (under X11 and under Wayland)."""
 
+import argparse
 import os
 import re
 import subprocess
+import sys
 import time
+import unittest
 
 from gi.repository import Gio, GLib
 
@@ -216,3 +219,14 @@ class MenuWatch:
                 return True
 
         wait_for("the menu to close", gone, timeout)
+
+
+def run_tests(set_program):
+    """The calling script's tests, on the program that --program names (handed to set_program),
+    with accessibility switched on; the other arguments go to unittest."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    arguments, rest = parser.parse_known_args()
+    set_program(arguments.program)
+    connect()
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

@@ -8,10 +8,8 @@ selected through AT-SPI actions, as a screen reader user does. The context menus
 real keys and clicks (xdotool) and read as a screen reader reads them at every opening.
 """
 
-import argparse
 import re
 import subprocess
-import sys
 import time
 import unittest
 
@@ -272,15 +270,10 @@ class DeviceDialogTest(unittest.TestCase):
                  lambda: "USB Device Selection" not in program.window_titles())
 
 
-def main():
+def set_program(path):
     global PROGRAM
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    arguments, rest = parser.parse_known_args()
-    PROGRAM = arguments.program
-    atspi_view.connect()
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    PROGRAM = path
 
 
 if __name__ == "__main__":
-    main()
+    atspi_view.run_tests(set_program)

@@ -7,7 +7,6 @@ Runs the real adcview-view under the X server and D-Bus session it is started in
 CMakeLists.txt), with a recording made here, in UTC.
 """
 
-import argparse
 import os
 import subprocess
 import sys
@@ -102,15 +101,10 @@ class ViewerAccessibilityTest(unittest.TestCase):
         wait_for("other figures", lambda: self.labels(self.plot()[1]) != whole_lines)
 
 
-def main():
+def set_program(path):
     global PROGRAM
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    arguments, rest = parser.parse_known_args()
-    PROGRAM = arguments.program
-    atspi_view.connect()
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    PROGRAM = path
 
 
 if __name__ == "__main__":
-    main()
+    atspi_view.run_tests(set_program)

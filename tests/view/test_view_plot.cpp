@@ -9,9 +9,12 @@
 #include "ViewUnit/ViewStatistics.h"
 #include "core/Volts.h"
 #include "plot/PlotColours.h"
+#include "plot/PlotPicture.h"
 
 #include <QDateTime>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
@@ -107,6 +110,7 @@ class ViewPlotTest : public QObject {
     void screenReaderTexts();
     void newRowsKeepTheSpan();
     void statisticsOfTheShownRowsAreExact();
+    void savesThePictureAsPngAndPdf();
 
   private:
     std::unique_ptr<TData> Data;
@@ -376,6 +380,28 @@ void ViewPlotTest::statisticsOfTheShownRowsAreExact() {
     QCOMPARE(StatisticsLine(1, TChannelStatistics{}, QLatin1Char('.'),
                             QStringLiteral("from 09:40 to 09:45")),
              QStringLiteral("Ch 1: no readings from 09:40 to 09:45"));
+}
+
+// Saved through the plots' picture saving: the PNG as the plot shows it, the PDF painted by the
+// plot itself.
+void ViewPlotTest::savesThePictureAsPngAndPdf() {
+    QTemporaryDir folder;
+    const auto paint = [this](QPainter &painter) {
+        Plot->PaintPicture(painter);
+    };
+    QString reason;
+    const QString png = folder.filePath(QStringLiteral("plot.png"));
+    QVERIFY2(SavePlotPicture(*Plot, paint, QStringLiteral("Recording"), png, &reason),
+             qPrintable(reason));
+    const QImage saved = QImage(png).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(saved, Picture(*Plot));
+    const QString pdf = folder.filePath(QStringLiteral("plot.pdf"));
+    QVERIFY2(SavePlotPicture(*Plot, paint, QStringLiteral("Recording"), pdf, &reason),
+             qPrintable(reason));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    QVERIFY(file.size() > 2'000); // the frame, its labels and the lines
 }
 
 QTEST_MAIN(ViewPlotTest)

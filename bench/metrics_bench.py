@@ -61,9 +61,9 @@ def wait_for(port, timeout=60):
 
 class Scraper(threading.Thread):
     """Scrapes every `pause` seconds (0: as fast as it can) until stopped, over one kept-alive
-    connection as a Prometheus server does. The logger closes a connection idle for 5 s, so at
-    15 s every scrape finds it closed and, as Prometheus' client does, sends again at once on a
-    new one."""
+    connection as a Prometheus server does: the logger keeps an answered connection 2 minutes,
+    so at 15 s too every scrape reuses it; only if it was closed does it, as Prometheus' client
+    does, send again at once on a new one."""
 
     def __init__(self, port, pause):
         super().__init__(daemon=True)
@@ -236,19 +236,23 @@ PROMETHEUS_REQUEST = (b"GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: 
                       b"Accept-Encoding: gzip\r\nX-Prometheus-Scrape-Timeout-Seconds: 10\r\n\r\n")
 
 
+def prometheus_scrape(sock):
+    sock.sendall(PROMETHEUS_REQUEST)
+    data = b""
+    while b"\r\n\r\n" not in data:
+        data += sock.recv(65536)
+    head, _, body = data.partition(b"\r\n\r\n")
+    length = int(head.lower().split(b"content-length:")[1].split(b"\r\n")[0])
+    while len(body) < length:
+        body += sock.recv(65536)
+
+
 def scrape_on_new_connections(port, count):
-    """count scrapes as Prometheus sends them 15 s apart: each on a new connection, since the
-    logger closes one idle for 5 s."""
+    """count scrapes as Prometheus sends them after its connection was closed: each on a new
+    connection."""
     for _ in range(count):
         with socket.create_connection(("127.0.0.1", port), timeout=30) as sock:
-            sock.sendall(PROMETHEUS_REQUEST)
-            data = b""
-            while b"\r\n\r\n" not in data:
-                data += sock.recv(65536)
-            head, _, body = data.partition(b"\r\n\r\n")
-            length = int(head.lower().split(b"content-length:")[1].split(b"\r\n")[0])
-            while len(body) < length:
-                body += sock.recv(65536)
+            prometheus_scrape(sock)
 
 
 class Callgrind:
@@ -335,6 +339,12 @@ def instruction_counts(program, folder, env, seconds):
         instructions, ticks = served.counted(
             lambda: paced(scrape_on_new_connections, served.port, 60))
         figures["scrape_new"] = (instructions - ticks * tick) / 60
+        # Prometheus' requests over its one kept connection, as every 15 s: 15 s of quiet costs
+        # the kept connection nothing (no timer fires), so they are paced as the others.
+        with socket.create_connection(("127.0.0.1", served.port), timeout=30) as kept:
+            instructions, ticks = served.counted(
+                lambda: paced(lambda _port, _count: prometheus_scrape(kept), served.port, 60))
+        figures["scrape_prometheus"] = (instructions - ticks * tick) / 60
         for key, pause, count in (("scrape_kept", 0.25, 60), ("scrape_fast", 0, 1000)):
             with socket.create_connection(("127.0.0.1", served.port), timeout=30) as kept:
                 def kept_alive():
@@ -438,11 +448,13 @@ def main():
         print("  per tick: %.0f without --metrics, %.0f with it and no client (%.4f x)"
               % (counts["tick_plain"], counts["tick_served"],
                  counts["tick_served"] / counts["tick_plain"]))
-        print("  per scrape, its page made anew: %.0f on a new connection (as Prometheus' every "
-              "15 s), %.0f over a kept-alive one (as at 1 s); %.0f for a scrape between two ticks "
-              "(as fast as they come)"
-              % (counts["scrape_new"], counts["scrape_kept"], counts["scrape_fast"]))
-        at_15s = (counts["tick_served"] + counts["scrape_new"] / 75) / counts["tick_plain"]
+        print("  per scrape, its page made anew: %.0f for Prometheus' request over its kept "
+              "connection (as every 15 s), %.0f for it on a new connection (after a close), %.0f "
+              "for a short request over a kept-alive one (as at 1 s); %.0f for a scrape between "
+              "two ticks (as fast as they come)"
+              % (counts["scrape_prometheus"], counts["scrape_new"], counts["scrape_kept"],
+                 counts["scrape_fast"]))
+        at_15s = (counts["tick_served"] + counts["scrape_prometheus"] / 75) / counts["tick_plain"]
         at_1s = (counts["tick_served"] + counts["scrape_kept"] / 5) / counts["tick_plain"]
         print("  per tick with --metrics: %.4f x without it at one scrape in 15 s (the target, "
               "within 1.02, is judged on this figure), %.3f x at one scrape a second"

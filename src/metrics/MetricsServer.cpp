@@ -38,9 +38,13 @@ namespace {
 constexpr std::size_t MaxConnections = 64;
 constexpr std::uint32_t HeaderBytes = 8 * 1024;
 constexpr std::uint64_t BodyBytes = 8 * 1024;
-// From the connection or the previous answer to the whole next request; the same for an answer
-// to be taken.
+// From the connection, or from a request's first byte, to the whole request; the same for an
+// answer to be taken.
 constexpr std::chrono::seconds RequestDeadline{5};
+// A connection that has been answered waits so long for the next request's first byte: past a
+// Prometheus server's usual intervals (15 s to 1 min), so that its scrapes reuse one connection
+// instead of opening one each. The cap's eviction bounds a crowd of them, as it does new ones.
+constexpr std::chrono::minutes KeptDeadline{2};
 // After a refusal, what the client still sends is read and dropped for so long, so that closing
 // with unread bytes (a reset) does not destroy the answer before the client has read it.
 constexpr std::chrono::seconds DrainDeadline{1};
@@ -146,6 +150,7 @@ class TSession final : public std::enable_shared_from_this<TSession> {
     bool Closed() const { return state == TState::Closed; }
 
   private:
+    void ReadWhole();
     void Read(const beast::error_code &error);
     TResponse Answer(const TRequestParser::value_type &request) const;
     void Write(TResponse response, bool thenClose);
@@ -161,6 +166,7 @@ class TSession final : public std::enable_shared_from_this<TSession> {
     std::string responseHead; // its status line and fields, before its body
     std::array<char, 4096> discarded{};
     std::size_t drained = 0;
+    bool answered = false;
 };
 
 void TSession::ReadRequest() {
@@ -169,6 +175,21 @@ void TSession::ReadRequest() {
     parser.emplace();
     parser->header_limit(HeaderBytes);
     parser->body_limit(BodyBytes);
+    if (!answered || buffer.size() > 0)
+        return ReadWhole();
+    // Kept open between requests: the long wait is for the first byte only.
+    stream.expires_after(KeptDeadline);
+    stream.async_read_some(
+        buffer.prepare(HeaderBytes),
+        [self = shared_from_this()](const beast::error_code &error, std::size_t bytes) {
+            self->buffer.commit(bytes);
+            if (error)
+                return self->Read(error);
+            self->ReadWhole();
+        });
+}
+
+void TSession::ReadWhole() {
     stream.expires_after(RequestDeadline);
     http::async_read(stream, buffer, *parser,
                      [self = shared_from_this()](const beast::error_code &error, std::size_t) {
@@ -239,8 +260,10 @@ void TSession::Write(TResponse answer, bool thenClose) {
         [self = shared_from_this(), thenClose](const beast::error_code &error, std::size_t) {
             if (error || self->state == TState::Closed)
                 return self->Close();
-            if (!thenClose)
+            if (!thenClose) {
+                self->answered = true;
                 return self->ReadRequest();
+            }
             // Our side is done; the client's unread bytes are taken, not reset.
             beast::error_code ignored;
             self->stream.socket().shutdown(tcp::socket::shutdown_send, ignored);

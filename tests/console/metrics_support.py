@@ -60,6 +60,29 @@ def receive_all(sock, limit=1 << 20):
     return data
 
 
+def scrape_on(sock):
+    """One GET of /metrics over an open connection, its answer read by its Content-Length: the
+    status line, or b"" if the server had closed the connection."""
+    sock.sendall(b"GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n")
+    data = b""
+    while b"\r\n\r\n" not in data:
+        try:
+            chunk = sock.recv(65536)
+        except (ConnectionResetError, BrokenPipeError):
+            return b""
+        if not chunk:
+            return b""
+        data += chunk
+    head, _, body = data.partition(b"\r\n\r\n")
+    length = int(head.lower().split(b"content-length:")[1].split(b"\r\n")[0])
+    while len(body) < length:
+        chunk = sock.recv(65536)
+        if not chunk:
+            break
+        body += chunk
+    return head.split(b"\r\n")[0]
+
+
 def samples(page):
     """The page's samples: 'name{labels}' to the value's text."""
     found = {}

@@ -21,11 +21,13 @@ import urllib.request
 import logger_support as support
 from logger_support import check_scans, read_rows, start, stop, wait_for_rows
 from metrics_support import (exact_volts, expected_after, free_port, listening_port,
-                             receive_all, request, samples, simulated_counts, wait_for_endpoint)
+                             receive_all, request, samples, scrape_on, simulated_counts,
+                             wait_for_endpoint)
 
 EXAMPLES = None  # set by main from --examples
 CONTENT_TYPE = "text/plain; version=0.0.4; charset=utf-8"
 REQUEST_DEADLINE_S = 5.0  # the logger's bound on a request's time
+MAX_CONNECTIONS = 64
 FAILED_SCAN = 5
 SIMULATOR = support.ONE_DEVICE + ";error=7@%d" % FAILED_SCAN
 
@@ -352,6 +354,52 @@ class HostileClients(Logger):
         longest = max(later - earlier for earlier, later in zip(deadlines, deadlines[1:]))
         self.assertLessEqual(longest, 5, "a gap of %d intervals" % longest)
         self.assertIn("%d rows written" % len(rows), err)
+
+
+class KeptConnection(Logger):
+    """An answered connection waits for its next request past the request deadline, as a
+    Prometheus server's does between scrapes; the request itself still has the deadline, and
+    the cap still closes such a connection first when it has waited longest."""
+
+    def kept(self):
+        sock = socket.create_connection(("127.0.0.1", self.port), timeout=5)
+        self.addCleanup(sock.close)
+        self.assertEqual(scrape_on(sock), b"HTTP/1.1 200 OK")
+        return sock
+
+    def test_a_second_request_after_more_than_the_deadline_of_quiet_is_answered(self):
+        sock = self.kept()
+        time.sleep(REQUEST_DEADLINE_S + 1.5)
+        self.assertEqual(scrape_on(sock), b"HTTP/1.1 200 OK")
+
+    def test_a_request_half_sent_on_a_kept_connection_is_still_dropped(self):
+        sock = self.kept()
+        sock.sendall(b"GET /metrics HTTP/1.1\r\nHost: x\r\n")
+        began = time.monotonic()
+        sock.settimeout(REQUEST_DEADLINE_S + 3)
+        try:
+            answer = receive_all(sock)
+        except socket.timeout:
+            self.fail("a half-sent request was still open after %.1f s" % (REQUEST_DEADLINE_S + 3))
+        self.assertEqual(answer, b"")
+        self.assertGreater(time.monotonic() - began, REQUEST_DEADLINE_S - 1)
+
+    def test_at_the_cap_the_kept_connection_that_waited_longest_is_closed_first(self):
+        sock = self.kept()
+        crowd = []
+        try:
+            for _ in range(MAX_CONNECTIONS):
+                crowd.append(socket.create_connection(("127.0.0.1", self.port), timeout=5))
+            sock.settimeout(REQUEST_DEADLINE_S - 2)
+            try:
+                self.assertEqual(receive_all(sock), b"")
+            except socket.timeout:
+                self.fail("the kept connection was left open at the cap")
+            status, _, _ = request(self.port)
+            self.assertEqual(status, 200)
+        finally:
+            for other in crowd:
+                other.close()
 
 
 class WithPrometheus(Logger):

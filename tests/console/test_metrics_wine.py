@@ -23,7 +23,7 @@ import urllib.request
 import logger_support as support
 from logger_support import check_scans, read_rows, wait_for_rows
 from metrics_support import (exact_volts, expected_after, free_port, listening_port,
-                             receive_all, request, samples, wait_for_endpoint)
+                             receive_all, request, samples, scrape_on, wait_for_endpoint)
 
 WINE = ["wine"]
 REQUEST_DEADLINE_S = 5.0  # the logger's bound on a request's time
@@ -86,6 +86,8 @@ class MetricsUnderWine(unittest.TestCase):
             answer = sent_and_answered(self.port, b"GET /metrics HTTP/1.1\r\nX-Pad: " +
                                        b"a" * 100_000 + b"\r\n\r\n")
             self.assertTrue(answer == b"" or answer.startswith(b"HTTP/1.1 431 "), answer[:200])
+        with self.subTest(case="a kept connection"):
+            self.check_kept_connection()
         with self.subTest(case="an idle flood"):
             self.check_idle_flood()
         with self.subTest(case="prometheus"):
@@ -139,6 +141,17 @@ class MetricsUnderWine(unittest.TestCase):
             self.assertEqual(found["adcview_reading_volts_count" + label],
                              str(expected["good"]))
         self.assertRegex(found["adcview_last_scan_timestamp_seconds"], r"^\d{10}\.\d{3}$")
+
+    def check_kept_connection(self):
+        """Answered again after more than the request deadline of quiet; a request half sent on
+        it then is still dropped at the deadline."""
+        with socket.create_connection(("127.0.0.1", self.port), timeout=5) as sock:
+            self.assertEqual(scrape_on(sock), b"HTTP/1.1 200 OK")
+            time.sleep(REQUEST_DEADLINE_S + 1.5)
+            self.assertEqual(scrape_on(sock), b"HTTP/1.1 200 OK")
+            sock.sendall(b"GET /metrics HTTP/1.1\r\nHost: x\r\n")
+            sock.settimeout(REQUEST_DEADLINE_S + 3)
+            self.assertEqual(receive_all(sock), b"")
 
     def check_idle_flood(self):
         sockets = []

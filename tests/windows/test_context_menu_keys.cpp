@@ -155,8 +155,9 @@ void ContextMenuKeysTest::mainWindowMenu() {
         &form, {[] { return false; },
                 [this](bool open) { asked << (open ? "open trend" : "close trend"); },
                 [] { return false; }, [this] { asked << "start recording"; },
+                [this] { asked << "stop recording"; },
                 [this] {
-                    asked << "stop recording";
+                    asked << "open recording";
                 }});
     QVERIFY(Activate(&form));
     QCOMPARE(QApplication::focusWidget(), form.GoButton);

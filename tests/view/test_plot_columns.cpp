@@ -55,7 +55,7 @@ void PlotColumnsTest::initTestCase() {
     million = RandomRows(MillionRows, {0.001, 0, 0}, random);
     for (TRecordRow &row : million)
         for (std::uint16_t &count : row.counts)
-            count = row.error != 0 ? 0 : static_cast<std::uint16_t>(20'000 + count % 20'000);
+            count = static_cast<std::uint16_t>(row.error != 0 ? 0 : 20'000 + count % 20'000);
 }
 
 void PlotColumnsTest::columnStart_data() {

@@ -104,6 +104,14 @@ bool Number(const char *&p, int maxDigits, std::uint64_t &value) {
     return !IsDigit(*p);
 }
 
+// A field that is one number and nothing else, as Number reads it. Number reads eight bytes at a
+// time, so the field is read from a copy with room after its end.
+bool WholeNumber(const QByteArray &field, int maxDigits, std::uint64_t &value) {
+    const QByteArray padded = field + QByteArray(8, '\0');
+    const char *p = padded.constData();
+    return Number(p, maxDigits, value) && p == padded.constData() + field.size();
+}
+
 // Seven decimal digits at p (eight bytes read) as a number, or -1.
 std::int64_t SevenDigits(const char *p) {
     if (DigitRun(p) < 7)
@@ -309,18 +317,15 @@ TRecordProblem RowProblem(const char *begin, const char *end) {
             if (!fields[column].isEmpty())
                 return inColumn(column, QStringLiteral("nothing, as the scan failed (column 7)"));
         }
-        const char *p = fields[6].constData();
         std::uint64_t code = 0;
-        if (!Number(p, 10, code) || code == 0 || code > 0xFFFFFFFFu ||
-            p != fields[6].constData() + fields[6].size())
+        if (!WholeNumber(fields[6], 10, code) || code == 0 || code > 0xFFFFFFFFu)
             return inColumn(6, QStringLiteral("an error code of 1 to 4294967295, or nothing"));
     }
     for (int channel = 0; channel < 2; ++channel) {
         const int column = 2 + 2 * channel;
         const QByteArray &countText = fields[column];
-        const char *p = countText.constData();
         std::uint64_t count = 0;
-        if (!Number(p, 5, count) || count > 0xFFFF || p != countText.constData() + countText.size())
+        if (!WholeNumber(countText, 5, count) || count > 0xFFFF)
             return inColumn(column, QStringLiteral("a count of 0 to 65535"));
         const QString volts =
             FixedVolts(TenthMicrovolts(static_cast<std::uint16_t>(count)), 7, QLatin1Char('.'));

@@ -128,13 +128,15 @@ void RecordReaderTest::recordings_data() {
     TRows lengths;
     std::int64_t elapsedNs = 0;
     std::uint16_t count = 0;
-    for (int i = 0; i < 15; ++i, elapsedNs = elapsedNs * 10 + 7'000'000) {
+    for (int i = 0; i < 14; ++i) {
+        if (i > 0) // 0, 0.007, 0.077, ... up to 7,777,777,777.777 s: below 2^63 ns
+            elapsedNs = elapsedNs * 10 + 7'000'000;
         lengths.push_back(Row(DecemberMs + 200 * i, count, std::uint16_t(65535 - count)));
         elapsed += Line(lengths.back(), 3600, elapsedNs);
         count = std::uint16_t(count * 10 + 6);
     }
     QVERIFY(elapsed.contains(",777777777.777,"));
-    QTest::newRow("lengths") << elapsed << lengths << qint64(16) << qint64(0);
+    QTest::newRow("lengths") << elapsed << lengths << qint64(15) << qint64(0);
 
     QByteArray crlf = CsvHeader() + Lines(good, 3600);
     crlf.replace("\n", "\r\n");

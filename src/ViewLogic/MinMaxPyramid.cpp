@@ -1,5 +1,7 @@
 #include "ViewLogic/MinMaxPyramid.h"
 
+#include "platform/LargePages.h"
+
 #include <algorithm>
 #include <bitset>
 #include <cstdint>
@@ -18,6 +20,7 @@ constexpr std::size_t CeilDiv(std::size_t a, std::size_t b) {
 
 TMinMaxPyramid::TMinMaxPyramid(const std::vector<TRecordRow> &rows) {
     counts_.reserve(rows.size());
+    AdviseLargePages(counts_.data(), counts_.capacity() * sizeof(TCounts));
     errorBits_.reserve(CeilDiv(rows.size(), WordBits));
     Append(rows, 0);
     RebuildFromRow(0);
@@ -35,10 +38,20 @@ void TMinMaxPyramid::Extend(const std::vector<TRecordRow> &rows) {
 
 void TMinMaxPyramid::Append(const std::vector<TRecordRow> &rows, std::size_t first) {
     errorBits_.resize(CeilDiv(rows.size(), WordBits), 0);
-    for (std::size_t i = first; i < rows.size(); ++i) {
-        counts_.push_back(rows[i].counts);
-        if (rows[i].error != 0)
-            errorBits_[i / WordBits] |= std::uint64_t{1} << (i % WordBits);
+    // A word of flags at a time, without a branch a row, and the counts put in without being
+    // set to zeros first: millions of rows pass here on a load.
+    std::array<TCounts, WordBits> counts;
+    for (std::size_t i = first; i < rows.size();) {
+        const std::size_t wordStart = i;
+        const std::size_t wordEnd = std::min(rows.size(), (i / WordBits + 1) * WordBits);
+        std::uint64_t failed = 0;
+        for (; i < wordEnd; ++i) {
+            counts[i - wordStart] = rows[i].counts;
+            failed |= std::uint64_t{rows[i].error != 0} << (i % WordBits);
+        }
+        counts_.insert(counts_.end(), counts.begin(),
+                       counts.begin() + static_cast<std::ptrdiff_t>(wordEnd - wordStart));
+        errorBits_[(i - 1) / WordBits] |= failed;
     }
 }
 
@@ -48,11 +61,15 @@ void TMinMaxPyramid::RebuildFromRow(std::size_t firstRow) {
         levels_.emplace_back();
     std::size_t changed = firstRow / BlockRows;
     std::vector<TBlock> &blocks = levels_[0];
-    blocks.resize(CeilDiv(rowCount, BlockRows));
-    for (std::size_t b = changed; b < blocks.size(); ++b) {
+    if (blocks.capacity() == 0) {
+        blocks.reserve(CeilDiv(rowCount, BlockRows));
+        AdviseLargePages(blocks.data(), blocks.capacity() * sizeof(TBlock));
+    }
+    blocks.resize(std::min(blocks.size(), changed));
+    for (std::size_t b = changed; b < CeilDiv(rowCount, BlockRows); ++b) {
         TBlock block;
         AddRows(block, b * BlockRows, std::min(rowCount, (b + 1) * BlockRows));
-        blocks[b] = block;
+        blocks.push_back(block);
     }
     for (std::size_t k = 1; levels_[k - 1].size() > 1; ++k) {
         if (levels_.size() == k)

@@ -151,9 +151,12 @@ TReadResult ReadFiles(std::vector<TRecordFileState> &files, int threads, TReadin
     return TReadResult::Read;
 }
 
-int ReadingThreads(std::size_t) {
-    // Two at once did not pay on the project's two-core machine (scripts/bench --viewer measures
-    // both, see docs/performance.md): the second stretch's rows are copied into the first, and
-    // the cores are seldom free. Kept for the bench, and for a machine where it does pay.
-    return 1;
+int ReadingThreads(std::size_t fileCount) {
+    // A stretch of files a core, up to a few: on an idle two-core machine two stretches load a
+    // week in three quarters of the time of one; on a busy one they cost about the same as one
+    // (scripts/bench --viewer measures both, see docs/performance.md). More stretches would
+    // add to the peak of memory, as each is copied after the first, for less and less.
+    constexpr std::size_t MostThreads = 4;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<int>(std::max<std::size_t>(1, std::min({fileCount, cores, MostThreads})));
 }

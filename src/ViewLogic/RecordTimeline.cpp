@@ -10,36 +10,43 @@ namespace {
 const auto TimeOf = [](const TRecordRow &row) {
     return row.utcMs;
 };
+const auto Earlier = [](const TRecordRow &a, const TRecordRow &b) {
+    return a.utcMs < b.utcMs;
+};
 
 // Spacings sampled for the median: enough for a steady figure, few enough to be quick.
 constexpr std::size_t SpacingSamples = 4096;
 } // namespace
 
 void TRecordTimeline::Assign(std::vector<std::vector<TRecordRow>> files) {
+    // The usual load, one run of rows in order: taken as it is, after one look through it.
+    if (files.size() == 1 && std::is_sorted(files.front().begin(), files.front().end(), Earlier)) {
+        rows = std::move(files.front());
+    } else {
+        rows = Merged(std::move(files));
+    }
+    lastAppendAtEnd = true;
+    spacingsSampled = 0;
+    MeasureSpacing();
+}
+
+std::vector<TRecordRow> TRecordTimeline::Merged(std::vector<std::vector<TRecordRow>> files) {
     std::vector<std::int64_t> earliest;
     earliest.reserve(files.size());
     for (const std::vector<TRecordRow> &file : files) {
-        const auto first = std::min_element(
-            file.begin(), file.end(),
-            [](const TRecordRow &a, const TRecordRow &b) { return a.utcMs < b.utcMs; });
+        const auto first = std::min_element(file.begin(), file.end(), Earlier);
         // An empty file last: the first run, with room for all rows, stays the start.
         earliest.push_back(first == file.end() ? std::numeric_limits<std::int64_t>::max()
                                                : first->utcMs);
     }
-    rows = MergeInTime(std::move(files), earliest, TimeOf);
-    lastAppendAtEnd = true;
-    spacingsSampled = 0;
-    MeasureSpacing();
+    return MergeInTime(std::move(files), earliest, TimeOf);
 }
 
 void TRecordTimeline::Append(const std::vector<TRecordRow> &newRows) {
     const std::size_t boundary = rows.size();
     const bool atEnd = boundary == 0 || newRows.empty() ||
                        (newRows.front().utcMs >= rows.back().utcMs &&
-                        std::is_sorted(newRows.begin(), newRows.end(),
-                                       [](const TRecordRow &a, const TRecordRow &b) {
-                                           return a.utcMs < b.utcMs;
-                                       }));
+                        std::is_sorted(newRows.begin(), newRows.end(), Earlier));
     if (atEnd) {
         rows.insert(rows.end(), newRows.begin(), newRows.end());
     } else {

@@ -36,6 +36,8 @@ class TRecordTimeline {
     static constexpr std::int64_t GapSpacings = 3; // GapMs() in median spacings
 
   private:
+    // Runs of rows in any order, and overlapping, as one in order of time.
+    static std::vector<TRecordRow> Merged(std::vector<std::vector<TRecordRow>> files);
     void MeasureSpacing();
 
     std::vector<TRecordRow> rows;

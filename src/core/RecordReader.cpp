@@ -1,16 +1,18 @@
 #include "RecordReader.h"
 
 #include "core/CsvRow.h"
+#include "core/DigitWords.h"
+#include "core/RecordRowScan.h"
 #include "core/Volts.h"
 
 #include <QByteArray>
 #include <QStringList>
-#include <QtAlgorithms>
-#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 
 namespace {
+using namespace DigitWords;
+
 constexpr std::ptrdiff_t IsoTimeLength = 29; // "2026-12-16T09:01:02.345+01:00"
 constexpr int ShownCharacters = 60;          // of a faulty line, in a message box
 
@@ -53,47 +55,14 @@ std::int64_t DaysFromCivil(int year, int month, int day) {
 // bytes at hand is parsed from a copy padded with zeros.
 constexpr std::size_t ReadAhead = 128;
 
-constexpr std::uint64_t EveryByte(std::uint8_t byte) {
-    return 0x0101010101010101ULL * byte;
-}
-
-// The eight bytes at p as a word, the first in its lowest byte.
-std::uint64_t Word(const char *p) {
-    return qFromLittleEndian<quint64>(p);
-}
-
-// How many of the eight bytes at p are digits before the first that is none (0 to 8).
-int DigitRun(const char *p) {
-    const std::uint64_t text = Word(p);
-    // A byte is a digit when its high nibble is 3 and stays 3 with 6 added (a carry out of a
-    // byte that is no digit changes only bytes after it).
-    const std::uint64_t notDigit = ((text & EveryByte(0xF0)) ^ EveryByte(0x30)) |
-                                   (((text + EveryByte(0x06)) & EveryByte(0xF0)) ^ EveryByte(0x30));
-    const std::uint64_t nonZero =
-        (((notDigit & EveryByte(0x7F)) + EveryByte(0x7F)) | notDigit) & EveryByte(0x80);
-    return nonZero == 0 ? 8 : static_cast<int>(qCountTrailingZeroBits(nonZero) / 8);
-}
-
-// The number that eight digit bytes spell, the first in the lowest byte, in three
-// multiplications: pairs of digits, then fours, then all eight.
-std::uint64_t EightDigits(std::uint64_t text) {
-    std::uint64_t value = text - EveryByte('0');
-    value = value * 10 + (value >> 8);
-    value = (((value & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-             (((value >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
-            32;
-    return value & 0xFFFFFFFF;
-}
-
 // An unsigned number of 1 to maxDigits digits, without leading zeros (as QString::number writes
 // it), from p on; p is left after it. False if there is none or it is longer.
 bool Number(const char *&p, int maxDigits, std::uint64_t &value) {
     const int digits = DigitRun(p);
     if (digits == 0 || digits > maxDigits || (*p == '0' && digits > 1))
         return false;
-    if (digits < 8) { // the digits moved to the top of the word, zeros before them
-        const int shift = (8 - digits) * 8;
-        value = EightDigits((Word(p) << shift) | (EveryByte('0') >> (64 - shift)));
+    if (digits < 8) {
+        value = LeadingDigits(p, digits);
         p += digits;
         return true;
     }
@@ -116,7 +85,7 @@ bool WholeNumber(const QByteArray &field, int maxDigits, std::uint64_t &value) {
 std::int64_t SevenDigits(const char *p) {
     if (DigitRun(p) < 7)
         return -1;
-    return static_cast<std::int64_t>(EightDigits((Word(p) << 8) | '0'));
+    return static_cast<std::int64_t>(SevenDigitsAt(p));
 }
 
 // A count and its volts as the writer makes them from it: "32768,2.0480000".
@@ -227,6 +196,10 @@ namespace {
 // A row's fields at p, ReadAhead bytes readable there: where they end (where its line end should
 // be), or null where they are not a row's.
 const char *RowFields(const char *p, TRecordRow &row, TRecordDay &day) {
+    if (day.known) {
+        if (const char *fieldsEnd = GoodRowFieldsOfDay(p, day, row))
+            return fieldsEnd;
+    }
     if (!RowTime(p, row.utcMs, day))
         return nullptr;
     p += IsoTimeLength;

@@ -4,10 +4,12 @@
 
 #include "core/CsvRow.h"
 #include "core/RecordReader.h"
+#include "core/RecordRowScan.h"
 #include "core/Recorder.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
 
 namespace {
 // 2026-10-25 01:00 UTC: Europe/Berlin goes back from +02:00 to +01:00 (03:00 local becomes 02:00).
@@ -105,6 +107,7 @@ class RecordReaderTest : public QObject {
     void whatTheRecorderWroteReadsBack();
     void isoTimes_data();
     void isoTimes();
+    void aKnownDaysRowsReadInOnePassAsFieldByField();
 };
 
 void RecordReaderTest::recordings_data() {
@@ -384,6 +387,80 @@ void RecordReaderTest::isoTimes() {
     std::int64_t parsed = 0;
     QVERIFY2(ParseIsoTime(text.constData(), text.constData() + text.size(), parsed), text);
     QCOMPARE(qint64(parsed), utcMs);
+}
+
+namespace {
+// One line (without its line end) read both ways: in one pass, the day known from `day`, and
+// field by field from a day unknown. What the one pass reads, the other reads the same; a good
+// row of the same day that the other reads, the one pass reads too.
+void ReadBothWays(const QByteArray &text, const TRecordDay &day) {
+    const QByteArray padded = text + QByteArray(128, '\0'); // as the parser's look ahead
+    TRecordRow onePass;
+    const char *onePassEnd = GoodRowFieldsOfDay(padded.constData(), day, onePass);
+    TRecordDay unknownDay;
+    TRecordRow fieldByField;
+    if (onePassEnd) {
+        const auto used = onePassEnd - padded.constData();
+        QVERIFY2(used <= text.size(), text.constData());
+        QVERIFY2(
+            ParseRecordRow(text.constData(), text.constData() + used, fieldByField, unknownDay),
+            text.constData());
+        QVERIFY2(SameRows({onePass}, {fieldByField}), text.constData());
+        return;
+    }
+    const bool read =
+        ParseRecordRow(text.constData(), text.constData() + text.size(), fieldByField, unknownDay);
+    const bool sameDay = read && std::memcmp(unknownDay.text, day.text, sizeof day.text) == 0;
+    QVERIFY2(!(sameDay && fieldByField.error == 0), text.constData());
+}
+} // namespace
+
+void RecordReaderTest::aKnownDaysRowsReadInOnePassAsFieldByField() {
+    QList<QByteArray> lines;
+    const std::uint16_t counts[] = {0, 1, 9, 10, 99, 100, 6553, 9999, 10000, 32768, 65535};
+    const std::int64_t elapsedNs[] = {0, 1'000'000, 12'345'000'000, 9'223'372'036'854'775'000};
+    const std::int64_t localMidnightMs = DecemberMs - (8 * 3600 + 62) * 1000 - 345 - 3600'000;
+    for (const std::uint16_t count : counts) {
+        for (const std::int64_t ns : elapsedNs)
+            lines += Line(Row(DecemberMs, count, std::uint16_t(65535 - count)), 3600, ns);
+    }
+    // Midnight, the last ms of the day, and 20:50:50 (a byte from 24:.., ..:60:.., ..:..:60).
+    for (const std::int64_t ms :
+         {localMidnightMs, localMidnightMs + 86'399'999, localMidnightMs + 75'050'000})
+        lines += Line(Row(ms, 4096, 8), 3600);
+    // The elapsed time's most digits before its point, and one more.
+    lines += Line(Row(DecemberMs, 1, 2), 3600).replace("12.345", QByteArray(24, '7') + ".345");
+    lines += Line(Row(DecemberMs, 1, 2), 3600).replace("12.345", QByteArray(25, '7') + ".345");
+    lines += Line(Row(DecemberMs, 0, 0, 7), 3600); // a failed scan: field by field
+
+    const QByteArray others = "0123456789,.:-+T x\r";
+    for (const QByteArray &line : lines) {
+        const QByteArray row = line.chopped(1);
+        TRecordDay day;
+        TRecordRow first;
+        ParseRecordRow(row.constData(), row.constData() + row.size(), first, day);
+        QVERIFY(day.known);
+        ReadBothWays(row, day);
+        for (qsizetype at = 0; at < row.size(); ++at) {
+            for (const char other : others) {
+                QByteArray changed = row;
+                changed[at] = other;
+                ReadBothWays(changed, day);
+            }
+            ReadBothWays(QByteArray(row).remove(at, 1), day);
+            ReadBothWays(QByteArray(row).insert(at, row[at]), day);
+        }
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // A good row of the day is read in one pass, not only left to the other reading.
+    TRecordDay day;
+    TRecordRow row;
+    const QByteArray text = Line(Row(DecemberMs, 32768, 1), 3600).chopped(1);
+    QVERIFY(ParseRecordRow(text.constData(), text.constData() + text.size(), row, day));
+    const QByteArray padded = text + QByteArray(128, '\0');
+    QCOMPARE(GoodRowFieldsOfDay(padded.constData(), day, row), padded.constData() + text.size());
+    QCOMPARE(row.counts[0], std::uint16_t(32768));
 }
 
 QTEST_GUILESS_MAIN(RecordReaderTest)

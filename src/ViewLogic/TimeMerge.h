@@ -4,11 +4,32 @@
 // rotated files: then the runs are only put one after the other.
 #pragma once
 
+#include "platform/LargePages.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
+#include <type_traits>
 #include <vector>
+
+// `from` appended to `to`, and emptied. Where its items are plain bytes, a stretch at a time, each
+// stretch's memory given back once copied: the peak of memory stays near the items' own, not
+// that and `from` again (millions of rows read in two stretches of files at once).
+template <typename T> void AppendGivingBack(std::vector<T> &to, std::vector<T> &from) {
+    if constexpr (std::is_trivially_copyable_v<T>) {
+        constexpr std::size_t Stretch = (std::size_t{4} << 20) / sizeof(T);
+        for (std::size_t at = 0; at < from.size(); at += Stretch) {
+            const std::size_t end = std::min(from.size(), at + Stretch);
+            to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(at),
+                      from.begin() + static_cast<std::ptrdiff_t>(end));
+            ReturnPages(from.data() + at, (end - at) * sizeof(T));
+        }
+    } else {
+        to.insert(to.end(), from.begin(), from.end());
+    }
+    std::vector<T>().swap(from);
+}
 
 // `runKeys[i]` places run i among the others (its earliest time, say); `timeOf(item)` is an
 // item's time. The runs are emptied as they are taken.
@@ -38,8 +59,7 @@ std::vector<T> MergeInTime(std::vector<std::vector<T>> runs,
         if (!std::is_sorted(run.begin(), run.end(), earlier))
             std::stable_sort(run.begin(), run.end(), earlier);
         const std::size_t boundary = merged.size();
-        merged.insert(merged.end(), run.begin(), run.end());
-        std::vector<T>().swap(run); // its memory back while the next is copied
+        AppendGivingBack(merged, run);
         if (boundary > 0 && boundary < merged.size() &&
             earlier(merged[boundary], merged[boundary - 1]))
             std::inplace_merge(merged.begin(),

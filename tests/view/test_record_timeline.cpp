@@ -75,6 +75,7 @@ class RecordTimelineTest : public QObject {
   private Q_SLOTS:
     void filesInAnyOrderMakeOneLine();
     void againstABruteForceMerge();
+    void filesOfMillionsOfRowsKeepEveryRow();
     void zonesAndSummerTimeNeverFoldTheLineBack();
     void findsRowsByTime();
     void gapsAndErrorRowsBreakLines();
@@ -113,6 +114,29 @@ void RecordTimelineTest::filesInAnyOrderMakeOneLine() {
     empty.Assign({{}, {}});
     QCOMPARE(empty.Size(), std::size_t(0));
     QCOMPARE(empty.Joined(0), false);
+}
+
+void RecordTimelineTest::filesOfMillionsOfRowsKeepEveryRow() {
+    // Files copied after the first a stretch at a time, each stretch's memory given back as it
+    // is done with: every row of every stretch is there, in order, whatever order they came in.
+    constexpr std::size_t PerFile = 700'001;
+    std::vector<std::vector<TRecordRow>> files(3);
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        for (std::size_t i = 0; i < PerFile; ++i) {
+            const std::size_t row = f * PerFile + i;
+            files[f].push_back(Row(DecemberMs + 200 * std::int64_t(row), std::uint16_t(row),
+                                   std::uint16_t(row >> 16)));
+        }
+    }
+    TRecordTimeline timeline;
+    timeline.Assign({files[2], files[0], files[1]});
+    QCOMPARE(timeline.Size(), 3 * PerFile);
+    for (std::size_t row = 0; row < timeline.Size(); ++row) {
+        const TRecordRow &got = timeline.Rows()[row];
+        if (got.utcMs != DecemberMs + 200 * std::int64_t(row) ||
+            got.counts[0] != std::uint16_t(row) || got.counts[1] != std::uint16_t(row >> 16))
+            QFAIL(qPrintable(QStringLiteral("row %1 is not where it was").arg(row)));
+    }
 }
 
 void RecordTimelineTest::againstABruteForceMerge() {

@@ -1,5 +1,5 @@
 """What the metrics tests share: free loopback ports, a scrape over HTTP, the page read as
-samples, and the simulator's expected figures."""
+samples, the simulator's expected figures, and a page's figures checked against them."""
 
 import http.client
 import socket
@@ -103,3 +103,22 @@ def expected_after(scans, failed_scan=None):
         "sums": [sum(c[channel] for c in counts) for channel in (0, 1)],
         "good": len(good),
     }
+
+
+def check_run_figures(testcase, found, failed_scan):
+    """A page's samples (`found`) hold the simulator's figures for the scans they count, one of
+    them (`failed_scan`) failed and every scan written as a row."""
+    scans = int(found["adcview_scans_total"])
+    expected = expected_after(scans, failed_scan)
+    testcase.assertEqual(found["adcview_scan_failures_total"], "1")
+    testcase.assertEqual(found["adcview_rows_written_total"], str(scans))
+    testcase.assertEqual(found["adcview_last_scan_error_code"], "0")
+    for channel in (0, 1):
+        label = '{channel="%d"}' % channel
+        latest = expected["latest"][channel]
+        testcase.assertEqual(found["adcview_channel_raw" + label], str(latest))
+        testcase.assertEqual(found["adcview_channel_volts" + label], exact_volts(latest))
+        testcase.assertEqual(found["adcview_reading_volts_sum" + label],
+                             exact_volts(expected["sums"][channel]))
+        testcase.assertEqual(found["adcview_reading_volts_count" + label],
+                             str(expected["good"]))

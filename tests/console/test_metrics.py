@@ -20,9 +20,9 @@ import urllib.request
 
 import logger_support as support
 from logger_support import check_scans, read_rows, start, stop, wait_for_rows
-from metrics_support import (exact_volts, expected_after, free_port, listening_port,
-                             receive_all, request, samples, scrape_on, simulated_counts,
-                             wait_for_endpoint)
+from metrics_support import (check_run_figures, exact_volts, expected_after, free_port,
+                             listening_port, receive_all, request, samples, scrape_on,
+                             simulated_counts, wait_for_endpoint)
 
 EXAMPLES = None  # set by main from --examples
 CONTENT_TYPE = "text/plain; version=0.0.4; charset=utf-8"
@@ -77,20 +77,7 @@ class Page(Logger):
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
 
         found = samples(page)
-        scans = int(found["adcview_scans_total"])
-        expected = expected_after(scans, FAILED_SCAN)
-        self.assertEqual(found["adcview_scan_failures_total"], "1")
-        self.assertEqual(found["adcview_rows_written_total"], str(scans))
-        self.assertEqual(found["adcview_last_scan_error_code"], "0")
-        for channel in (0, 1):
-            label = '{channel="%d"}' % channel
-            latest = expected["latest"][channel]
-            self.assertEqual(found["adcview_channel_raw" + label], str(latest))
-            self.assertEqual(found["adcview_channel_volts" + label], exact_volts(latest))
-            self.assertEqual(found["adcview_reading_volts_sum" + label],
-                             exact_volts(expected["sums"][channel]))
-            self.assertEqual(found["adcview_reading_volts_count" + label],
-                             str(expected["good"]))
+        check_run_figures(self, found, FAILED_SCAN)
         self.assertEqual(found['adcview_device_info{slot="auto",product_id="0x8070",'
                                'device="Bench ADC",version="%s"}' % self.version()], "1")
         # The last scan's time is a row's time: within the run, in ms.

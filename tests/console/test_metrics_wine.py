@@ -22,8 +22,8 @@ import urllib.request
 
 import logger_support as support
 from logger_support import check_scans, read_rows, wait_for_rows
-from metrics_support import (exact_volts, expected_after, free_port, listening_port,
-                             receive_all, request, samples, scrape_on, wait_for_endpoint)
+from metrics_support import (check_run_figures, free_port, listening_port, receive_all,
+                             request, samples, scrape_on, wait_for_endpoint)
 
 WINE = ["wine"]
 REQUEST_DEADLINE_S = 5.0  # the logger's bound on a request's time
@@ -126,20 +126,7 @@ class MetricsUnderWine(unittest.TestCase):
         version = version[version.index("version=") + len("version="):-1]
         self.assertEqual(sorted(key.replace(version, "VERSION") for key in found),
                          LINUX_SAMPLES)
-        scans = int(found["adcview_scans_total"])
-        expected = expected_after(scans, FAILED_SCAN)
-        self.assertEqual(found["adcview_scan_failures_total"], "1")
-        self.assertEqual(found["adcview_rows_written_total"], str(scans))
-        self.assertEqual(found["adcview_last_scan_error_code"], "0")
-        for channel in (0, 1):
-            label = '{channel="%d"}' % channel
-            latest = expected["latest"][channel]
-            self.assertEqual(found["adcview_channel_raw" + label], str(latest))
-            self.assertEqual(found["adcview_channel_volts" + label], exact_volts(latest))
-            self.assertEqual(found["adcview_reading_volts_sum" + label],
-                             exact_volts(expected["sums"][channel]))
-            self.assertEqual(found["adcview_reading_volts_count" + label],
-                             str(expected["good"]))
+        check_run_figures(self, found, FAILED_SCAN)
         self.assertRegex(found["adcview_last_scan_timestamp_seconds"], r"^\d{10}\.\d{3}$")
 
     def check_kept_connection(self):

@@ -1,6 +1,6 @@
 // Started where no window can be opened (over ssh without X forwarding, a display that names no
-// server): one line on stderr and status 1, no abort, nothing else. A platform the user chose
-// still opens.
+// server): one line on stderr and status 1, no abort, nothing else; the recording viewer alike,
+// in its own name. A platform the user chose still opens.
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +18,8 @@ struct Run {
     QByteArray err;
 };
 
-// A display number that no X server on this machine holds (the tests' own servers take the first free numbers).
+// A display number that no X server on this machine holds (the tests' own servers take the first
+// free numbers).
 QString UnservedDisplay() {
     for (int number = 4000;; ++number) {
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
@@ -30,7 +31,8 @@ QString UnservedDisplay() {
 
 // The program without any display, with settings of the case on top; runs at most `wait` ms,
 // then is ended.
-Run Start(const QStringList &settings, int wait) {
+Run Start(const QStringList &settings, int wait,
+          const QString &program = QStringLiteral(ADCVIEW_BINARY)) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "KORVEX_SIM",
                              "QT_FATAL_WARNINGS", "QT_FATAL_CRITICALS"})
@@ -40,7 +42,7 @@ Run Start(const QStringList &settings, int wait) {
                            setting.section(QLatin1Char('='), 1));
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ADCVIEW_BINARY), {});
+    process.start(program, {});
     Run run;
     if (!process.waitForStarted(5000))
         return run;
@@ -70,6 +72,7 @@ class NoDisplayTest : public QObject {
     void chosenPlatformStillOpens_data();
     void chosenPlatformStillOpens();
     void fatalCriticalStillShown();
+    void theViewerInItsOwnName();
 
   private:
     QTemporaryDir runtimeDir; // an XDG_RUNTIME_DIR with no compositor in it
@@ -158,6 +161,26 @@ void NoDisplayTest::fatalCriticalStillShown() {
 
     QVERIFY2(run.finished, "the critical message did not end the program");
     QVERIFY2(run.err.contains("Library qttestability load failed"), run.err.constData());
+}
+
+void NoDisplayTest::theViewerInItsOwnName() {
+    QVERIFY(runtimeDir.isValid());
+    const QString display = UnservedDisplay();
+    const std::pair<QStringList, QByteArray> cases[] = {
+        {{},
+         "adcview-view: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are "
+         "unset)\n"},
+        {{QStringLiteral("DISPLAY=") + display},
+         "adcview-view: cannot open a window: could not connect to display " + display.toLatin1() +
+             '\n'}};
+    for (const auto &[settings, line] : cases) {
+        const Run run = Start(settings, 20000, QStringLiteral(ADCVIEW_VIEW_BINARY));
+        QVERIFY2(run.finished, "the viewer kept running without a display");
+        QVERIFY2(run.status == QProcess::NormalExit, "the viewer crashed or aborted");
+        QCOMPARE(run.code, 1);
+        QCOMPARE(run.err, line);
+        QCOMPARE(run.out, QByteArray());
+    }
 }
 
 QTEST_GUILESS_MAIN(NoDisplayTest)

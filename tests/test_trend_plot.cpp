@@ -2,9 +2,9 @@
 // grid, that a line at either end of the range is drawn whole, and that nothing is drawn where
 // polling stopped. ctest runs it at device pixel ratio 1 and 2.
 
-#include "TrendUnit/TrendColours.h"
 #include "TrendUnit/TrendHistory.h"
 #include "TrendUnit/TrendPlot.h"
+#include "plot/PlotColours.h"
 
 #include <QtTest>
 #include <cmath>
@@ -43,7 +43,7 @@ struct TLayout {
 };
 
 TLayout LayoutOf(const QImage &blank) {
-    const QRgb axis = TrendAxisColour.rgb();
+    const QRgb axis = PlotAxisColour.rgb();
     const int x = blank.width() / 2; // between the unit and the legend, above the plot
     int y = 0;
     while (y < blank.height() && blank.pixel(x, y) != axis)
@@ -64,7 +64,7 @@ TLayout LayoutOf(const QImage &blank) {
     TLayout layout;
     layout.inside = QRect(QPoint(left, top), QPoint(right, bottom));
     for (int row = bottom; row >= top; --row) {
-        if (blank.pixel(x, row) != TrendGridColour.rgb())
+        if (blank.pixel(x, row) != PlotGridColour.rgb())
             continue;
         if (!layout.gridBands.empty() && layout.gridBands.back().first == row + 1)
             layout.gridBands.back().first = row;
@@ -89,8 +89,8 @@ int ColumnAt(const TLayout &layout, double secondsBack) {
 // 0 none, 1 a line that covers the whole pixel. Solved from red and blue, in which the two
 // colours differ most.
 std::array<double, ChannelCount> Ink(QRgb blank, QRgb shown) {
-    const QColor first = TrendChannelColours[0];
-    const QColor second = TrendChannelColours[1];
+    const QColor first = PlotChannelColours[0];
+    const QColor second = PlotChannelColours[1];
     const double red0 = first.red() - qRed(blank);
     const double blue0 = first.blue() - qBlue(blank);
     const double red1 = second.red() - qRed(blank);

@@ -2,10 +2,11 @@
 // signal, the time span's marks and statistics, and the reading nearest to the cursor.
 
 #include "TrendUnit/TrendReadout.h"
-#include "TrendUnit/TrendScale.h"
 #include "TrendUnit/TrendSpan.h"
 #include "TrendUnit/TrendStatistics.h"
 #include "core/Volts.h"
+#include "TrendUnit/TrendAxes.h"
+#include "plot/VoltScale.h"
 
 #include <QtTest>
 

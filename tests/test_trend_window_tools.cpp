@@ -201,7 +201,7 @@ void TrendWindowToolsTest::plotMenuFromTheKeysChoosesByEnter() {
     Fixture fixture;
     TTrendWindow &window = fixture.window;
     QVERIFY(fixture.Show());
-    window.SetScale(TTrendScale::FitToSignal);
+    window.SetScale(TVoltScale::FitToSignal);
     QTest::keyClick(window.Plot, Qt::Key_Menu);
     QTRY_VERIFY(window.Actions.PlotMenu->isVisible());
     QTest::keyClick(window.Actions.PlotMenu, Qt::Key_Return);
@@ -333,7 +333,7 @@ void TrendWindowToolsTest::fittedAxisHoldsStillWhileTheSignalStaysInside() {
     TTrendWindow &window = fixture.window;
     Add(fixture.history, SteadyNowNs() - Second, 16000, 0); // 1 V, 0 V
     QVERIFY(fixture.Show());
-    window.SetScale(TTrendScale::FitToSignal);
+    window.SetScale(TVoltScale::FitToSignal);
     const TVoltRange fitted = window.Plot->ShownVoltRange();
     QCOMPARE(fitted, (TVoltRange{0, 15'000'000, 5'000'000}));
     for (int tick = 0; tick < 50; ++tick) {
@@ -440,7 +440,7 @@ void TrendWindowToolsTest::scrolledWithCursorMatchesAFreshDrawing() {
     auto *window = form.findChild<TTrendWindow *>();
     window->resize(1000, 500);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->SetScale(TTrendScale::FitToSignal);
+    window->SetScale(TVoltScale::FitToSignal);
     form.GoButton->click();
     QTest::qWait(1200);
     window->Plot->MoveCursor(-3);

@@ -7,10 +7,10 @@
 #pragma once
 
 #include "TrendRuns.h"
-#include "TrendScale.h"
 #include "TrendSpan.h"
 #include "plot/PlotFrame.h"
 #include "plot/PlotReadout.h"
+#include "plot/VoltScale.h"
 
 #include <QChar>
 #include <QLineF>

@@ -52,9 +52,9 @@ TTrendWindow::TTrendWindow(const TTrendHistory &history, QWidget *mainWindow)
     connect(IdleRefresh, &QTimer::timeout, this, &TTrendWindow::Refresh);
 
     connect(Actions.FullRange, &QAction::triggered, this,
-            [this] { SetScale(TTrendScale::FullRange); });
+            [this] { SetScale(TVoltScale::FullRange); });
     connect(Actions.FitToSignal, &QAction::triggered, this,
-            [this] { SetScale(TTrendScale::FitToSignal); });
+            [this] { SetScale(TVoltScale::FitToSignal); });
     const std::array<TTrendSpan, 3> spans{TTrendSpan::TenSeconds, TTrendSpan::OneMinute,
                                           TTrendSpan::TenMinutes};
     for (std::size_t index = 0; index < spans.size(); ++index)
@@ -79,7 +79,7 @@ void TTrendWindow::Refresh() {
 void TTrendWindow::ShowWhatIsShown() {
     const TShownSamples shown = SamplesShown(History, Plot->ShownFrom(), Plot->ShownUntil());
     const TTrendStatistics statistics = StatisticsFrom(History, shown.first, shown.end);
-    if (Scale == TTrendScale::FitToSignal)
+    if (Scale == TVoltScale::FitToSignal)
         FitToSignal(statistics);
     ShowStatistics(statistics);
 }
@@ -118,10 +118,10 @@ void TTrendWindow::DescribePlot() {
         Plot->setAccessibleDescription(description);
 }
 
-void TTrendWindow::SetScale(TTrendScale scale) {
+void TTrendWindow::SetScale(TVoltScale scale) {
     Scale = scale;
-    (scale == TTrendScale::FullRange ? Actions.FullRange : Actions.FitToSignal)->setChecked(true);
-    if (scale == TTrendScale::FullRange)
+    (scale == TVoltScale::FullRange ? Actions.FullRange : Actions.FitToSignal)->setChecked(true);
+    if (scale == TVoltScale::FullRange)
         Plot->SetVoltRange(FullVoltRange);
     else
         ShowWhatIsShown(); // paused too: the axis fits what the plot holds

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "TrendHistory.h"
-#include "TrendScale.h"
 #include "TrendSpan.h"
 #include "TrendStatistics.h"
 #include "TrendTools.h"
 #include "plot/StatisticsLabel.h"
+#include "plot/VoltScale.h"
 
 #include <QWidget>
 #include <array>
@@ -27,7 +27,7 @@ class TTrendWindow : public QWidget {
     // while paused.
     void Refresh();
 
-    void SetScale(TTrendScale scale);
+    void SetScale(TVoltScale scale);
     void SetSpan(TTrendSpan span);
     // Paused, the plot and its statistics hold still while readings go on into the history;
     // resumed, they show now.
@@ -54,7 +54,7 @@ class TTrendWindow : public QWidget {
     void DescribePlot(); // to a screen reader: the cursor's readout, else the statistics
 
     const TTrendHistory &History;
-    TTrendScale Scale = TTrendScale::FullRange;
+    TVoltScale Scale = TVoltScale::FullRange;
     bool Paused = false;
     QString StatisticsDescription;
     QChar LinesFittedTo;     // the separator the labels' widest lines were made with

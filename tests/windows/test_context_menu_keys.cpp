@@ -184,7 +184,7 @@ void ContextMenuKeysTest::plotMenu() {
     TTrendWindow window(history, nullptr);
     QVERIFY(Activate(&window));
     QCOMPARE(QApplication::focusWidget(), window.Plot);
-    window.SetScale(TTrendScale::FitToSignal);
+    window.SetScale(TVoltScale::FitToSignal);
 
     OpensOnFirst(window.Actions.PlotMenu, keys, window.Actions.FullRange);
     if (QTest::currentTestFailed())

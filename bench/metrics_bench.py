@@ -5,7 +5,8 @@ scraping as fast as it can, and a scrape's CPU against a bare single-threaded po
 (floor_server) answering the same bytes, with the resident memory after those scrapes.
 
 Usage: metrics_bench.py --logger ADCVIEW_LOG --floor FLOOR_SERVER [--seconds S] [--rounds N]
-                        [--scrapes N] [--wine-logger ADCVIEW_LOG_EXE] [--no-callgrind]
+                        [--scrapes N] [--wine-logger ADCVIEW_LOG_EXE]
+                        [--no-callgrind | --callgrind-only]
 Runs with the simulated library on loopback, every process at the priority a user's would have
 (this script's, normally nice 0), never raised. CPU and memory as logger_bench.py measures them, at
 200 ms over S seconds, rounds taken in turn and their medians compared. The machine's load moves
@@ -388,6 +389,26 @@ def percentile(values, fraction):
     return values[min(len(values) - 1, int(len(values) * fraction))]
 
 
+def print_instruction_counts(counts, load):
+    print("Instructions (callgrind, user space; the load does not move them), %s:"
+          % load)
+    print("  per tick: %.0f without --metrics, %.0f with it and no client (%.4f x)"
+          % (counts["tick_plain"], counts["tick_served"],
+             counts["tick_served"] / counts["tick_plain"]))
+    print("  per scrape, its page made anew: %.0f for Prometheus' request over its kept "
+          "connection (as every 15 s), %.0f for it on a new connection (after a close), %.0f "
+          "for a short request over a kept-alive one (as at 1 s); %.0f for a scrape between "
+          "two ticks (as fast as they come)"
+          % (counts["scrape_prometheus"], counts["scrape_new"], counts["scrape_kept"],
+             counts["scrape_fast"]))
+    at_15s = (counts["tick_served"] + counts["scrape_prometheus"] / 75) / counts["tick_plain"]
+    at_1s = (counts["tick_served"] + counts["scrape_kept"] / 5) / counts["tick_plain"]
+    print("  per tick with --metrics: %.4f x without it at one scrape in 15 s (the target, "
+          "within 1.02, is judged on this figure), %.3f x at one scrape a second"
+          % (at_15s, at_1s))
+    print()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--logger", required=True)
@@ -404,7 +425,11 @@ def main():
                         "turn; the medians are compared")
     parser.add_argument("--no-callgrind", action="store_true",
                         help="leave out the instruction counts")
+    parser.add_argument("--callgrind-only", action="store_true",
+                        help="the instruction counts alone: no CPU-time rounds, floor or lateness")
     arguments = parser.parse_args()
+    if arguments.no_callgrind and arguments.callgrind_only:
+        parser.error("--no-callgrind and --callgrind-only leave nothing to run")
     env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
     env.pop("KORVEX_SIM", None)
     seconds = arguments.seconds
@@ -416,6 +441,9 @@ def main():
         if not arguments.no_callgrind:
             loads["callgrind"] = load_average()
             counts = instruction_counts(arguments.logger, folder, env, seconds)
+        if arguments.callgrind_only:
+            print_instruction_counts(counts, loads["callgrind"])
+            return
         loads["rounds"] = load_average()
         plain, served, default = [], [], []
         for round_ in range(arguments.rounds):
@@ -443,23 +471,7 @@ def main():
                             env, ["wine"]))]
         loads["end"] = load_average()
     if counts:
-        print("Instructions (callgrind, user space; the load does not move them), %s:"
-              % loads["callgrind"])
-        print("  per tick: %.0f without --metrics, %.0f with it and no client (%.4f x)"
-              % (counts["tick_plain"], counts["tick_served"],
-                 counts["tick_served"] / counts["tick_plain"]))
-        print("  per scrape, its page made anew: %.0f for Prometheus' request over its kept "
-              "connection (as every 15 s), %.0f for it on a new connection (after a close), %.0f "
-              "for a short request over a kept-alive one (as at 1 s); %.0f for a scrape between "
-              "two ticks (as fast as they come)"
-              % (counts["scrape_prometheus"], counts["scrape_new"], counts["scrape_kept"],
-                 counts["scrape_fast"]))
-        at_15s = (counts["tick_served"] + counts["scrape_prometheus"] / 75) / counts["tick_plain"]
-        at_1s = (counts["tick_served"] + counts["scrape_kept"] / 5) / counts["tick_plain"]
-        print("  per tick with --metrics: %.4f x without it at one scrape in 15 s (the target, "
-              "within 1.02, is judged on this figure), %.3f x at one scrape a second"
-              % (at_15s, at_1s))
-        print()
+        print_instruction_counts(counts, loads["callgrind"])
     print("CPU time, %s:" % loads["rounds"])
     print("%-44s %8s %8s %8s %12s %8s" % ("adcview-log at 200 ms, round by round", "RSS MiB",
                                            "peak MiB", "own MiB", "CPU/tick us", "scrapes"))

@@ -1,6 +1,7 @@
 // What the metrics endpoint knows of a run: the numbers a tick updates, taken from the tick's
-// thread and copied out by the server's. The lock is held only to copy numbers: a scrape never
-// holds up a tick for longer than that, and rendering happens on the copy.
+// thread and copied out by the server's. The tick publishes them without a lock (a sequence
+// count around the copy, every shared field atomic): a scrape never holds up a tick, and the
+// server copies again when a tick was publishing meanwhile. Rendering happens on the copy.
 #pragma once
 
 #include "LogObserver.h"
@@ -8,8 +9,8 @@
 
 #include <QString>
 #include <array>
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 
 // The device a run logs and the program, for the info metric; fixed before the server starts.
 struct TDeviceLabels {
@@ -32,6 +33,7 @@ struct TMetricsSnapshot {
 
 bool SameNumbers(const TMetricsSnapshot &a, const TMetricsSnapshot &b);
 
+// ScanLogged from one thread (the run's); Snapshot from any.
 class TMetricsState final : public TLogObserver {
   public:
     explicit TMetricsState(TDeviceLabels deviceLabels) : labels(std::move(deviceLabels)) {}
@@ -41,7 +43,18 @@ class TMetricsState final : public TLogObserver {
     const TDeviceLabels &Labels() const { return labels; }
 
   private:
+    void Publish();
+
     const TDeviceLabels labels;
-    mutable std::mutex lock;
-    TMetricsSnapshot numbers;
+    TMetricsSnapshot numbers; // the run's thread's own
+    // Odd while the run's thread writes the fields below.
+    std::atomic<std::uint64_t> sequence{0};
+    std::atomic<std::uint64_t> scans{0};
+    std::atomic<std::uint64_t> failedScans{0};
+    std::atomic<std::uint64_t> rowsWritten{0};
+    std::atomic<std::int64_t> lastScanWallMs{0};
+    std::atomic<std::uint32_t> lastError{0};
+    std::atomic<std::uint64_t> goodReadings{0};
+    std::array<std::atomic<std::uint16_t>, ChannelCount> lastCounts{};
+    std::array<std::atomic<std::uint64_t>, ChannelCount> countSums{};
 };

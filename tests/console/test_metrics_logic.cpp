@@ -7,6 +7,8 @@
 #include "metrics/MetricsState.h"
 
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 namespace {
 TReading Good(std::uint16_t ch0, std::uint16_t ch1, std::int64_t wallMs = 1'797'474'182'005) {
@@ -188,6 +190,65 @@ class TestMetricsLogic : public QObject {
                          line.startsWith("# TYPE adcview_") || line.startsWith("adcview_"),
                      line.constData());
         QCOMPARE(page.count("adcview_device_info"), 3);
+    }
+
+    // The run's thread publishes while the server's copies: every copy must be one tick's
+    // numbers whole, never fields of two ticks. Each tick's counts are tied to its scan number,
+    // so a copy mixing two ticks breaks one of the sums.
+    void snapshotsAreNeverTorn() {
+        TMetricsState state(Labels());
+        constexpr std::uint64_t Ticks = 2'000'000;
+        std::atomic<bool> done{false};
+        std::uint64_t copies = 0;
+        std::uint64_t lastScans = 0;
+        QString torn;
+        std::thread server([&] {
+            while (!done.load() && torn.isEmpty()) {
+                const TMetricsSnapshot copy = state.Snapshot();
+                ++copies;
+                const std::uint64_t scans = copy.scans;
+                // Scan n (from 1) fails when n % 5 == 0 and its row is lost when n % 7 == 0;
+                // a good one reads 1 + n % 2 on channel 0 and 3 - n % 2 on channel 1.
+                const std::uint64_t good = scans - scans / 5;
+                const std::uint64_t oddGood = (scans + 1) / 2 - (scans / 5 + 1) / 2;
+                const std::uint64_t lastGood = scans % 5 != 0 ? scans : scans - 1;
+                const bool whole =
+                    copy.failedScans == scans / 5 && copy.goodReadings == scans - scans / 5 &&
+                    copy.scans == copy.failedScans + copy.goodReadings &&
+                    copy.rowsWritten == scans - scans / 7 &&
+                    copy.lastScanWallMs == static_cast<std::int64_t>(scans) * 10 &&
+                    copy.lastError == (scans > 0 && scans % 5 == 0 ? 4u : 0u) &&
+                    copy.countSums[0] == good + oddGood &&
+                    copy.countSums[1] == 3 * good - oddGood &&
+                    copy.lastCounts[0] == (scans == 0 ? 0 : 1 + lastGood % 2) &&
+                    copy.lastCounts[1] == (scans == 0 ? 0 : 3 - lastGood % 2) && scans >= lastScans;
+                if (!whole)
+                    torn = QStringLiteral("scans %1, failed %2, good %3, rows %4, sums %5 %6")
+                               .arg(scans)
+                               .arg(copy.failedScans)
+                               .arg(copy.goodReadings)
+                               .arg(copy.rowsWritten)
+                               .arg(copy.countSums[0])
+                               .arg(copy.countSums[1]);
+                lastScans = scans;
+            }
+        });
+        for (std::uint64_t n = 1; n <= Ticks; ++n) {
+            const auto wallMs = static_cast<std::int64_t>(n) * 10;
+            if (n % 5 == 0) {
+                state.ScanLogged(Failed(4, wallMs), n % 7 != 0);
+                continue;
+            }
+            const auto odd = static_cast<std::uint16_t>(n % 2);
+            state.ScanLogged(Good(static_cast<std::uint16_t>(1 + odd),
+                                  static_cast<std::uint16_t>(3 - odd), wallMs),
+                             n % 7 != 0);
+        }
+        done.store(true);
+        server.join();
+        QVERIFY2(torn.isEmpty(), qPrintable(torn));
+        QVERIFY(copies > 0);
+        QCOMPARE(state.Snapshot().scans, Ticks);
     }
 
     void listenAddresses_data() {

@@ -45,11 +45,9 @@ void CatchStopRequests() {
         sigaction(signal, &action, nullptr);
 }
 
+// A tick's wait is one system call: the pipe is read only when a signal has put a byte in it.
 TRequest WaitForRequest(std::int64_t deadlineNs) {
     for (;;) {
-        char bytes[16];
-        while (::read(wakeUp[0], bytes, sizeof bytes) > 0) {
-        }
         if (stopSignal != 0)
             return TRequest::Stop;
         if (reopenRequested != 0) {
@@ -62,7 +60,12 @@ TRequest WaitForRequest(std::int64_t deadlineNs) {
         // Whole milliseconds, rounded up: never woken before the deadline.
         const std::int64_t ms = (left + 999'999) / 1'000'000;
         pollfd request{wakeUp[0], POLLIN, 0};
-        ::poll(&request, 1, static_cast<int>(ms < 3'600'000 ? ms : 3'600'000));
+        if (::poll(&request, 1, static_cast<int>(ms < 3'600'000 ? ms : 3'600'000)) > 0 &&
+            (request.revents & POLLIN) != 0) {
+            char bytes[16];
+            while (::read(wakeUp[0], bytes, sizeof bytes) > 0) {
+            }
+        }
     }
 }
 

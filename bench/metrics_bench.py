@@ -6,12 +6,14 @@ scraping as fast as it can, and a scrape's CPU against a bare single-threaded po
 
 Usage: metrics_bench.py --logger ADCVIEW_LOG --floor FLOOR_SERVER [--seconds S] [--rounds N]
                         [--scrapes N] [--wine-logger ADCVIEW_LOG_EXE]
-                        [--no-callgrind | --callgrind-only]
+                        [--no-callgrind | --callgrind-only] [--callgrind-runs N]
 Runs with the simulated library on loopback, every process at the priority a user's would have
 (this script's, normally nice 0), never raised. CPU and memory as logger_bench.py measures them, at
 200 ms over S seconds, rounds taken in turn and their medians compared. The machine's load moves
 CPU times; callgrind's instruction counts (user space: the kernel's part, the same socket work the
-floor server does, is not in them) do not, and are what CPU per tick is judged on. Lateness is each
+floor server does, is not in them) do not, and are what CPU per tick is judged on: each figure
+the median of --callgrind-runs runs (3 by default), each in processes of its own, since a tick's
+count moves by about 1 % from one process to the next. Lateness is each
 row's elapsed time past the last deadline (tick n at n times the interval) at or before it, at
 10 ms over S seconds, with the deadlines missed counted apart; the rows hold whole milliseconds, so
 a figure is the lateness rounded down to one. The load average is printed with each part.
@@ -389,7 +391,28 @@ def percentile(values, fraction):
     return values[min(len(values) - 1, int(len(values) * fraction))]
 
 
-def print_instruction_counts(counts, load):
+def at_15s(counts):
+    return (counts["tick_served"] + counts["scrape_prometheus"] / 75) / counts["tick_plain"]
+
+
+def median_counts(runs):
+    """Each figure's median over runs of their own (each run a pair of processes: the per-tick
+    counts move between processes by about 1 %, more than the figures compared here)."""
+    return {key: median([run[key] for run in runs]) for key in runs[0]}
+
+
+def print_instruction_counts(counts, load, runs=None):
+    if runs and len(runs) > 1:
+        print("Instructions, run by run (tick without / with, no client / Prometheus' kept "
+              "scrape / a tick at one scrape in 15 s):")
+        for number, run in enumerate(runs, 1):
+            print("  run %d: %.0f / %.0f / %.0f / %.4f x" % (
+                number, run["tick_plain"], run["tick_served"], run["scrape_prometheus"],
+                at_15s(run)))
+        print("  a tick at one scrape in 15 s, median of the runs' ratios: %.4f x [%.4f .. %.4f]"
+              % (median([at_15s(run) for run in runs]), min(at_15s(run) for run in runs),
+                 max(at_15s(run) for run in runs)))
+        print("Below, each figure the median of the %d runs." % len(runs))
     print("Instructions (callgrind, user space; the load does not move them), %s:"
           % load)
     print("  per tick: %.0f without --metrics, %.0f with it and no client (%.4f x)"
@@ -401,11 +424,10 @@ def print_instruction_counts(counts, load):
           "two ticks (as fast as they come)"
           % (counts["scrape_prometheus"], counts["scrape_new"], counts["scrape_kept"],
              counts["scrape_fast"]))
-    at_15s = (counts["tick_served"] + counts["scrape_prometheus"] / 75) / counts["tick_plain"]
     at_1s = (counts["tick_served"] + counts["scrape_kept"] / 5) / counts["tick_plain"]
     print("  per tick with --metrics: %.4f x without it at one scrape in 15 s (the target, "
           "within 1.02, is judged on this figure), %.3f x at one scrape a second"
-          % (at_15s, at_1s))
+          % (at_15s(counts), at_1s))
     print()
 
 
@@ -427,6 +449,9 @@ def main():
                         help="leave out the instruction counts")
     parser.add_argument("--callgrind-only", action="store_true",
                         help="the instruction counts alone: no CPU-time rounds, floor or lateness")
+    parser.add_argument("--callgrind-runs", type=int, default=3,
+                        help="runs of the instruction counts, each in processes of its own; "
+                        "each figure is their median")
     arguments = parser.parse_args()
     if arguments.no_callgrind and arguments.callgrind_only:
         parser.error("--no-callgrind and --callgrind-only leave nothing to run")
@@ -437,12 +462,14 @@ def main():
     print("metrics_bench: every process at %s; %s" % (priority_text(), load_average()),
           flush=True)
     with tempfile.TemporaryDirectory(prefix="metrics-bench-") as folder:
-        counts = None
+        counts, count_runs = None, []
         if not arguments.no_callgrind:
             loads["callgrind"] = load_average()
-            counts = instruction_counts(arguments.logger, folder, env, seconds)
+            count_runs = [instruction_counts(arguments.logger, folder, env, seconds)
+                          for _ in range(max(1, arguments.callgrind_runs))]
+            counts = median_counts(count_runs)
         if arguments.callgrind_only:
-            print_instruction_counts(counts, loads["callgrind"])
+            print_instruction_counts(counts, loads["callgrind"], count_runs)
             return
         loads["rounds"] = load_average()
         plain, served, default = [], [], []
@@ -471,7 +498,7 @@ def main():
                             env, ["wine"]))]
         loads["end"] = load_average()
     if counts:
-        print_instruction_counts(counts, loads["callgrind"])
+        print_instruction_counts(counts, loads["callgrind"], count_runs)
     print("CPU time, %s:" % loads["rounds"])
     print("%-44s %8s %8s %8s %12s %8s" % ("adcview-log at 200 ms, round by round", "RSS MiB",
                                            "peak MiB", "own MiB", "CPU/tick us", "scrapes"))

@@ -290,6 +290,8 @@ class Callgrind:
         process wakes, as the next tick begins), so that they hold whole ticks."""
         rows = rows_in(self.rows)
         while rows_in(self.rows) == rows:
+            if self.process.poll() is not None:
+                raise RuntimeError("the logger under callgrind ended")
             time.sleep(0.005)
         time.sleep(0.1)
         return rows_in(self.rows)
@@ -465,8 +467,11 @@ def main():
         counts, count_runs = None, []
         if not arguments.no_callgrind:
             loads["callgrind"] = load_average()
-            count_runs = [instruction_counts(arguments.logger, folder, env, seconds)
-                          for _ in range(max(1, arguments.callgrind_runs))]
+            count_runs = []
+            for run in range(max(1, arguments.callgrind_runs)):
+                run_folder = os.path.join(folder, "callgrind-run%d" % (run + 1))
+                os.mkdir(run_folder)  # the logger writes no file that is already there
+                count_runs.append(instruction_counts(arguments.logger, run_folder, env, seconds))
             counts = median_counts(count_runs)
         if arguments.callgrind_only:
             print_instruction_counts(counts, loads["callgrind"], count_runs)

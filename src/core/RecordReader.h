@@ -3,6 +3,7 @@
 // per row. Free of widgets.
 #pragma once
 
+#include "core/RecordDay.h"
 #include "core/RecordRow.h"
 
 #include <QString>
@@ -10,13 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// The date and offset of the row before, so that a row of the same day parses its time alone.
-struct TRecordDay {
-    char text[16] = {};       // "YYYY-MM-DD" and "+hh:mm"
-    std::int64_t startMs = 0; // UTC ms of that date's local midnight
-    bool known = false;
-};
 
 struct TRecordProblem {    // why a file is not a recording
     std::int64_t line = 0; // 1-based line number

@@ -2,7 +2,8 @@
 // one pass of 16-byte compares: a fraction of the cost of reading it field by field.
 #pragma once
 
-#include "core/RecordReader.h"
+#include "core/RecordDay.h"
+#include "core/RecordRow.h"
 
 // The fields of a good reading's row at p whose date and offset are the known `day`'s, with 96
 // bytes readable at p: where they end, exactly as the field-by-field reading finds it. Null for
